@@ -1,0 +1,14 @@
+// Variables written by c_ft (the feed-pump-turbine actuator stage of adaptive loop 1).
+#pragma once
+
+#include "sim/declare.h"
+
+// clang-format off
+#define C_FT_VARS(STATE, VAR) \
+  STATE(FeedPmpTurbValvePos, "señal", "posición de la válvula de la turbina de la bomba de alimentación") \
+  VAR(double, KREV1ActTime, 5.0, "s", "constante de tiempo del actuador del lazo adaptativo 1")
+// clang-format on
+
+struct c_ftVars {
+  C_FT_VARS(CALDA_DECLARE_STATE, CALDA_DECLARE_VAR)
+};

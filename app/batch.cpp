@@ -1,0 +1,325 @@
+#include "app/batch.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+#include "sim/CaldaPl2.h"
+#include "sim/catalogue.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kTick = 0.1;  // s of simulated time per tick
+
+// A refusal of the command line: one line on stderr, status 2.
+struct BadInput {
+  std::string message;
+};
+
+[[noreturn]] void Refuse(std::string message) { throw BadInput{std::move(message)}; }
+
+// Reads a whole string as a finite number (blanks around it allowed).
+std::optional<double> ParseNumber(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double v = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+double Number(const std::string& text, const std::string& option) {
+  auto v = ParseNumber(text);
+  if (!v) Refuse(option + ": «" + text + "» no es un número finito");
+  return *v;
+}
+
+long Ticks(double t) { return std::lround(t / kTick); }
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, sep)) parts.push_back(part);
+  if (!text.empty() && text.back() == sep) parts.emplace_back();
+  return parts;
+}
+
+Action ParseAction(const std::string& text) {
+  const std::string where = "--at " + text;
+  const auto colon = text.find(':');
+  if (colon == std::string::npos) {
+    Refuse(where + ": se esperaba T:PANEL:CONTROL=VALOR, T:PANEL:CONTROL o T:CALLBACK_DE_MENU");
+  }
+  Action a;
+  a.text = text;
+  a.time = Number(text.substr(0, colon), where + ": el tiempo");
+  if (a.time < 0) Refuse(where + ": el tiempo no puede ser negativo");
+  a.tick = Ticks(a.time);
+  const std::string rest = text.substr(colon + 1);
+  const auto colon2 = rest.find(':');
+  if (colon2 == std::string::npos) {
+    if (rest.empty()) Refuse(where + ": falta el callback de menú");
+    a.menuCallback = rest;
+    return a;
+  }
+  a.panel = rest.substr(0, colon2);
+  std::string control = rest.substr(colon2 + 1);
+  if (const auto eq = control.find('='); eq != std::string::npos) {
+    a.value = control.substr(eq + 1);
+    control = control.substr(0, eq);
+  }
+  const auto id = ParseNumber(control);
+  if (!id || *id != std::floor(*id) || *id < 0 || *id > 1e6) {
+    Refuse(where + ": «" + control + "» no es un número de control");
+  }
+  a.control = static_cast<int>(*id);
+  return a;
+}
+
+// Checks an action against the loaded panels without running it.
+void CheckAction(const Action& a, Sim& s) {
+  const std::string where = "--at " + a.text;
+  if (!a.menuCallback.empty()) {
+    if (a.menuCallback == "PauseFun") {
+      Refuse(where + ": PauseFun no se admite en una corrida por lotes (no hay reloj de pared)");
+    }
+    if (auto why = s.ui.checkMenu(a.menuCallback)) Refuse(where + ": " + *why);
+    return;
+  }
+  const int handle = s.ui.panelHandle(a.panel);
+  if (handle < 0) Refuse(where + ": no existe el panel «" + a.panel + "»");
+  ui::OperatorInput input;
+  if (a.value) input = *a.value;
+  if (auto why = s.ui.checkCommit(handle, a.control, input)) Refuse(where + ": " + *why);
+}
+
+// Runs an action as the operator would; a refusal at run time is reported and the run goes on.
+void RunAction(const Action& a, Sim& s, std::ostream& err) {
+  std::optional<std::string> why;
+  if (!a.menuCallback.empty()) {
+    why = s.ui.pickMenu(a.menuCallback);
+  } else {
+    ui::OperatorInput input;
+    if (a.value) input = *a.value;
+    why = s.ui.commit(s.ui.panelHandle(a.panel), a.control, input);
+  }
+  if (why) err << "aviso: --at " << a.text << ": " << *why << "\n";
+}
+
+// The control of a panel whose callback is `callback` (the confirm button of the test panel).
+int ControlWithCallback(Sim& s, int panel, std::string_view callback) {
+  const ui::PanelDef* def = s.ui.panelDef(panel);
+  if (def) {
+    for (const ui::ControlDef& c : def->controls) {
+      if (c.callback == callback) return c.id;
+    }
+  }
+  Refuse("el archivo de recursos no tiene en " + (def ? def->name : std::string("?")) +
+         " un control con el callback " + std::string(callback));
+}
+
+void Must(std::optional<std::string> refusal, const std::string& what) {
+  if (refusal) Refuse(what + ": " + *refusal);
+}
+
+// Output under a temporary name, renamed to the requested name at the end.
+class Output {
+ public:
+  Output(const std::string& path, std::ostream& standard) : path_(path) {
+    if (path == "-") {
+      stream_ = &standard;
+      return;
+    }
+    temp_ = path + ".tmp." + std::to_string(::getpid());
+    file_.open(temp_, std::ios::binary | std::ios::trunc);
+    if (!file_) Refuse("--csv: no se puede escribir «" + path + "»");
+    stream_ = &file_;
+  }
+  ~Output() {
+    if (!temp_.empty() && !done_) {
+      std::error_code ec;
+      std::filesystem::remove(temp_, ec);
+    }
+  }
+  std::ostream& stream() { return *stream_; }
+  bool finish() {
+    stream_->flush();
+    if (temp_.empty()) return static_cast<bool>(*stream_);
+    file_.close();
+    if (!file_) return false;
+    std::error_code ec;
+    std::filesystem::rename(temp_, path_, ec);
+    done_ = !ec;
+    return done_;
+  }
+
+ private:
+  std::string path_, temp_;
+  std::ofstream file_;
+  std::ostream* stream_ = nullptr;
+  bool done_ = false;
+};
+
+}  // namespace
+
+const std::vector<std::string>& DefaultTrendVars() {
+  static const std::vector<std::string> vars = {
+      "GenRotorSpeed", "TurbPowerMW",      "DrumWtrVol",   "SupHtrOutTemp",
+      "ReHtrOutTemp",  "FeedPmpTurbSpeed", "CircPmpSpeed", "CondPmpSpeed"};
+  return vars;
+}
+
+std::string FormatNumber(double v) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("nan");
+}
+
+int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
+  try {
+    // ---- the options, all checked before anything runs ----
+    if (!o.until) Refuse("falta --until T (tiempo simulado final, en s)");
+    const double until = Number(*o.until, "--until");
+    if (until < 0) Refuse("--until: el tiempo no puede ser negativo");
+    const long untilTicks = Ticks(until);
+
+    int test = 0;
+    if (o.test) {
+      const double t = Number(*o.test, "--test");
+      if (t != 1 && t != 2) Refuse("--test: solo existen las pruebas 1 (100 % a 77.5 %) y 2 (77.5 % a 50 %)");
+      test = static_cast<int>(t);
+    }
+    double op = test == 2 ? 77.5 : 100.0;  // the point the test sets, or the default
+    if (o.op) {
+      const double v = Number(*o.op, "--op");
+      if (v != 100.0 && v != 77.5) Refuse("--op: los puntos de operación son 100 y 77.5");
+      if (test == 1 && v != 100.0) Refuse("--op 77.5 contradice --test 1, que parte del punto al 100 %");
+      if (test == 2 && v != 77.5) Refuse("--op 100 contradice --test 2, que parte del punto al 77.5 %");
+      op = v;
+    }
+    if (!test && (o.testStart || o.testLoops)) Refuse("--test-start y --test-loops requieren --test");
+    std::optional<double> testStart;
+    if (o.testStart) testStart = Number(*o.testStart, "--test-start");
+    std::vector<int> testLoops;
+    if (o.testLoops && !o.testLoops->empty()) {
+      for (const std::string& item : Split(*o.testLoops, ',')) {
+        const auto n = ParseNumber(item);
+        if (!n || (*n != 1 && *n != 2 && *n != 3)) {
+          Refuse("--test-loops: «" + item + "» no es un lazo adaptable (1, 2 o 3)");
+        }
+        testLoops.push_back(static_cast<int>(*n));
+      }
+    }
+
+    long every = 0;  // ticks between rows; 0 = at every display refresh
+    if (o.every) {
+      const double e = Number(*o.every, "--every");
+      every = Ticks(e);
+      if (every < 1 || std::fabs(static_cast<double>(every) * kTick - e) > 1e-9 * std::max(1.0, e)) {
+        Refuse("--every: " + *o.every + " s no es un múltiplo positivo del paso de 0.1 s");
+      }
+    }
+
+    std::vector<Action> actions;
+    for (const std::string& text : o.at) {
+      actions.push_back(ParseAction(text));
+      if (actions.back().tick > untilTicks) {
+        Refuse("--at " + text + ": ocurre después de --until " + *o.until);
+      }
+    }
+
+    std::vector<const CatalogueEntry*> columns = {FindVariable("SimTime")};
+    const std::vector<std::string> names = o.vars ? Split(*o.vars, ',') : DefaultTrendVars();
+    for (const std::string& name : names) {
+      const CatalogueEntry* e = FindVariable(name);
+      if (!e) Refuse("--vars: la variable «" + name + "» no está en el catálogo (vea «calda vars»)");
+      if (std::find(columns.begin(), columns.end(), e) == columns.end()) columns.push_back(e);
+    }
+
+    // ---- the program, its panels loaded; the actions checked against them ----
+    auto s = o.uir ? std::make_unique<Sim>(o.uir) : std::make_unique<Sim>();
+    if (ProgramSetUp(*s) == -1) Refuse("no se pudieron cargar los paneles: " + s->ui.lastCallError());
+    for (const Action& a : actions) CheckAction(a, *s);
+    s->ui.onPopup = [&err](const ui::Popup& p) { err << "popup: " << p.title << ": " << p.text << "\n"; };
+
+    // ---- set-up as an operator does it ----
+    Must(s->ui.pickMenu(op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
+    if (test) {
+      Must(s->ui.pickMenu(test == 1 ? "Test1100" : "Test277"), "--test");
+      if (testStart) Must(s->ui.commit(s->ParPanel, 3, *testStart), "--test-start");
+      constexpr int kMark[] = {0, 6, 5, 4};  // ParPanel control marking loop n
+      for (int n : testLoops) Must(s->ui.commit(s->ParPanel, kMark[n], 1.0), "--test-loops");
+      Must(s->ui.commit(s->ParPanel, ControlWithCallback(*s, s->ParPanel, "HideParPanel")), "--test");
+    }
+    Output output(o.csv, out);
+    std::ostream& csv = output.stream();
+    std::vector<void*> addresses;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      csv << (i ? "," : "") << columns[i]->name;
+      addresses.push_back(columns[i]->address(*s));
+    }
+    csv << "\n";
+    auto row = [&] {
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const double v = columns[i]->type == VarType::Int ? *static_cast<int*>(addresses[i])
+                                                          : *static_cast<double*>(addresses[i]);
+        csv << (i ? "," : "") << FormatNumber(v);
+      }
+      csv << "\n";
+    };
+
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const Action& a, const Action& b) { return a.tick < b.tick; });
+    auto next = actions.begin();
+    for (; next != actions.end() && next->tick == 0; ++next) RunAction(*next, *s, err);
+    if (!s->ui.quitRequested()) Must(s->ui.pickMenu("StartFun"), "START");
+
+    // ---- the run ----
+    long ticks = 0;
+    auto step = [&] {
+      const double before = s->NextDisplayTime;
+      s->ui.tick();
+      ++ticks;
+      const bool refreshed = s->NextDisplayTime != before;
+      if (every ? ticks % every == 0 : refreshed) row();
+      for (; next != actions.end() && next->tick == ticks; ++next) RunAction(*next, *s, err);
+    };
+    while (ticks < untilTicks && !s->ui.quitRequested() && !s->limitStop) step();
+    // The running sum of 0.1 can sit a hair below T: one more tick gives the refresh due at T.
+    if (!s->ui.quitRequested() && !s->limitStop && s->NextDisplayTime <= until) step();
+
+    if (!output.finish()) {
+      err << "calda run: no se pudo escribir la salida «" << o.csv << "»\n";
+      return kExitBadInput;
+    }
+    if (s->limitStop) {
+      err << "calda run: detenida por un límite de simulación: " << s->limitStop->name << " = "
+          << FormatNumber(s->limitStop->value) << " en t = " << FormatNumber(s->limitStop->time)
+          << " s (" << s->limitStop->reason << ")\n";
+      return kExitLimit;
+    }
+    return kExitDone;
+  } catch (const BadInput& e) {
+    err << "calda run: " << e.message << "\n";
+    return kExitBadInput;
+  } catch (const ui::ResourceError& e) {
+    err << "calda run: " << e.what() << "\n";
+    return kExitBadInput;
+  }
+}
+
+}  // namespace app

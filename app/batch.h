@@ -1,0 +1,56 @@
+// `calda run`: the simulator without a browser. Sets up an operating point and a test the way an
+// operator does (menu picks and commits, so the program's own callbacks run), applies scripted
+// operator actions at given simulated times, and writes a trend as CSV.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/ResourceFile.h"
+
+namespace app {
+
+// One scripted operator action, from --at T:PANEL:CONTROL=VALUE, T:PANEL:CONTROL or T:MENU_CALLBACK.
+struct Action {
+  std::string text;  // as given, for messages
+  double time = 0.0;
+  long tick = 0;      // runs after this many ticks have completed
+  std::string panel;  // empty for a menu pick
+  int control = 0;
+  std::optional<std::string> value;  // empty for a button press
+  std::string menuCallback;
+};
+
+struct RunOptions {
+  std::optional<std::string> op;        // "100" or "77.5"
+  std::optional<std::string> test;      // "1" or "2"
+  std::optional<std::string> testStart; // seconds
+  std::optional<std::string> testLoops; // "1,2,3"
+  std::vector<std::string> at;
+  std::optional<std::string> until;
+  std::optional<std::string> vars;      // NAME,NAME,...
+  std::optional<std::string> every;
+  std::string csv = "-";
+  std::shared_ptr<const ui::ResourceFile> uir;  // null: the built-in resource file
+};
+
+// Exit statuses of `calda run`.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitBadInput = 2;
+inline constexpr int kExitLimit = 3;
+
+// Runs the whole batch: validates everything first (bad input: one line on `err`, status 2,
+// nothing run, no output file); then sets up, runs and writes the CSV to `out` (when --csv is -)
+// or to the file, written under a temporary name and renamed at the end. Pop-ups go to `err`.
+int RunBatch(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// The main panel's variables: the default trend.
+const std::vector<std::string>& DefaultTrendVars();
+
+// Shortest text that reads back to the same double; integers as integers; nan and inf spelled so.
+std::string FormatNumber(double v);
+
+}  // namespace app

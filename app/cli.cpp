@@ -1,0 +1,137 @@
+#include "app/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iomanip>
+#include <iostream>
+
+#include "app/batch.h"
+#include "sim/CaldaPl2.h"
+#include "sim/catalogue.h"
+
+namespace app {
+
+namespace {
+
+const char* TypeName(VarType t) { return t == VarType::Int ? "int" : "double"; }
+
+// `calda controls [PANEL]`: panels in resource-file order, each control with its id, kind, label and
+// callback; then the menu items with their callbacks.
+int ListControls(const ui::ResourceFile& file, const std::string& only, std::ostream& out,
+                 std::ostream& err) {
+  if (!only.empty() && !file.findName(only)) {
+    err << "calda controls: no existe el panel «" << only << "»\n";
+    return kExitBadInput;
+  }
+  for (const ui::PanelDef& p : file.panels) {
+    if (!only.empty() && p.name != only) continue;
+    out << p.name << " (recurso " << p.resource << "): " << p.title << "\n";
+    for (const ui::ControlDef& c : p.controls) {
+      out << "  " << std::setw(3) << c.id << "  " << std::left << std::setw(10) << ui::KindName(c.kind)
+          << std::right << "  " << (c.label.empty() ? c.text : c.label);
+      if (!c.unit.empty()) out << " [" << c.unit << "]";
+      if (!c.callback.empty()) out << "  -> " << c.callback;
+      out << "\n";
+    }
+  }
+  if (only.empty()) {
+    out << "menú (en " << (file.findResource(file.menuBarPanel) ? file.findResource(file.menuBarPanel)->name : "?")
+        << ")\n";
+    for (const ui::MenuItemDef& m : file.menu) {
+      out << "  " << std::setw(3) << m.id << "  " << m.menu << " > " << m.label << "  -> " << m.callback << "\n";
+    }
+  }
+  return kExitDone;
+}
+
+std::shared_ptr<const ui::ResourceFile> ResourceFileOption(const std::string& path) {
+  if (path.empty()) return nullptr;
+  auto file = ui::LoadResourceFile(path);
+  ui::CheckCallbacks(*file, CallbackTable());
+  return file;
+}
+
+}  // namespace
+
+void ListVars(std::ostream& out) {
+  std::size_t width = 0;
+  for (const CatalogueEntry& e : Catalogue()) width = std::max(width, e.name.size());
+  for (const CatalogueEntry& e : Catalogue()) {
+    out << std::left << std::setw(static_cast<int>(width)) << e.name << "  " << std::setw(6) << TypeName(e.type)
+        << "  " << std::setw(8) << (e.unit.empty() ? "-" : e.unit) << "  " << e.meaning << "\n"
+        << std::right;
+  }
+}
+
+int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  CLI::App cli{"Calda: simulador dinámico de una planta termoeléctrica de 600 MW con domo", "calda"};
+  cli.require_subcommand(0, 1);
+  std::string uirPath;
+  cli.add_option("--ui", uirPath, "Otro archivo de recursos (en lugar del incorporado)");
+
+  RunOptions run;
+  std::string testStart, testLoops, until, vars, every, op, test;
+  CLI::App* runCmd = cli.add_subcommand("run", "Corrida por lotes sin navegador; escribe una tendencia CSV");
+  runCmd->add_option("--op", op, "Punto de operación: 100 o 77.5 (por omisión 100)");
+  runCmd->add_option("--test", test, "Prueba de rampa: 1 (100 % a 77.5 %) o 2 (77.5 % a 50 %)");
+  runCmd->add_option("--test-start", testStart, "Inicio de la prueba, s de tiempo simulado");
+  runCmd->add_option("--test-loops", testLoops, "Lazos adaptables que participan, p. ej. 1,2,3");
+  runCmd->add_option("--at", run.at,
+                     "Acción del operador: T:PANEL:CONTROL=VALOR, T:PANEL:CONTROL (botón) o "
+                     "T:CALLBACK_DE_MENU")
+      ->take_all();
+  runCmd->add_option("--until", until, "Tiempo simulado final, s (obligatorio)");
+  runCmd->add_option("--vars", vars, "Variables del catálogo, separadas por comas");
+  runCmd->add_option("--every", every, "Una fila cada S segundos (múltiplo de 0.1) en lugar de cada refresco");
+  runCmd->add_option("--csv", run.csv, "Archivo CSV de salida, o - para la salida estándar");
+
+  cli.add_subcommand("vars", "Lista cada variable del catálogo con su unidad y significado");
+  std::string panel;
+  CLI::App* controlsCmd = cli.add_subcommand("controls", "Lista paneles, controles, tipos, etiquetas y callbacks");
+  controlsCmd->add_option("PANEL", panel, "Solo este panel (nombre del handle, p. ej. SteamPanel)");
+  cli.add_subcommand("serve", "Interfaz del operador en el navegador");
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) {
+      cli.exit(e, out, err);
+      return kExitDone;
+    }
+    err << "calda: " << e.what() << " (vea «calda --help»)\n";
+    return kExitBadInput;
+  }
+
+  try {
+    auto uir = ResourceFileOption(uirPath);
+    if (*runCmd) {
+      auto given = [](CLI::App* app, const char* name, const std::string& v) {
+        return app->count(name) ? std::optional<std::string>(v) : std::nullopt;
+      };
+      run.op = given(runCmd, "--op", op);
+      run.test = given(runCmd, "--test", test);
+      run.testStart = given(runCmd, "--test-start", testStart);
+      run.testLoops = given(runCmd, "--test-loops", testLoops);
+      run.until = given(runCmd, "--until", until);
+      run.vars = given(runCmd, "--vars", vars);
+      run.every = given(runCmd, "--every", every);
+      run.uir = uir;
+      return RunBatch(run, out, err);
+    }
+    if (cli.got_subcommand("vars")) {
+      ListVars(out);
+      return kExitDone;
+    }
+    if (*controlsCmd) {
+      return ListControls(uir ? *uir : *ui::EmbeddedResourceFile(), panel, out, err);
+    }
+    err << "calda: la interfaz del operador en el navegador todavía no está disponible.\n"
+           "Mientras tanto, «calda run» corre la simulación por lotes (vea «calda run --help»).\n";
+    return 1;
+  } catch (const ui::ResourceError& e) {
+    err << "calda: " << e.what() << "\n";
+    return kExitBadInput;
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+// Variables written by Fwtr2 (feedwater train).
+#pragma once
+
+#include "sim/declare.h"
+
+// clang-format off
+#define FWTR2_VARS(STATE, VAR) \
+  STATE(EconEnth, "Btu/lb", "entalpía del agua en el economizador") \
+  STATE(HpHtrEnth, "Btu/lb", "entalpía del agua en el calentador de alta presión") \
+  STATE(FeedPmpTurbSpeed, "rad/s", "velocidad de la turbina de la bomba de alimentación") \
+  VAR(double, FwPmpOutEnth, 276.711456, "Btu/lb", "entalpía del agua a la salida de la bomba de alimentación") \
+  VAR(double, LpHtrMeanEnth, 127.344738, "Btu/lb", "entalpía media del agua en el calentador de baja presión") \
+  VAR(double, LpHtrMeanPress, 266.157406, "psia", "presión media en el calentador de baja presión") \
+  VAR(double, EconMeanTemp, 1016.024811, "°R", "temperatura media del agua en el economizador") \
+  VAR(double, FeedPmpFlow, 1129.682391, "lb/s", "flujo de la bomba de alimentación") \
+  VAR(double, FwFlow, 1092.584576, "lb/s", "flujo de agua de alimentación al domo") \
+  VAR(double, HpHtrDrainToDtr, 197.445362, "lb/s", "drenaje del calentador de alta presión al deareador") \
+  VAR(double, FwValvePressDrop, 0.0, "psi", "caída de presión en la válvula de agua de alimentación")
+// clang-format on
+
+struct Fwtr2Vars {
+  FWTR2_VARS(CALDA_DECLARE_STATE, CALDA_DECLARE_VAR)
+};

@@ -1,0 +1,65 @@
+// The executive: timer-tick step, operating points and load-ramp tests, run control and panel
+// navigation. Control callbacks have the form (sim, panel, control, event) and return 0; they act
+// on the commit event only (the timer callback on the timer tick only). Menu callbacks have the
+// form (sim, menuBar, menuItem, panel).
+#pragma once
+
+#include <span>
+
+#include "sim/Sim.h"
+#include "ui/Runtime.h"
+
+// ---- simulation step (sim/step.cpp) ----
+// The fixed call order of the plant modules and continuous controllers within one stage.
+std::span<const StepFn> DefaultStageOrder();
+int PowerPlantEvolution(Sim& s, int panel, int control, int event);
+
+// ---- operating points and load-ramp tests (sim/operating_points.cpp) ----
+void InitStdySt100(Sim& s);
+void InitStdySt77(Sim& s);
+void StdySt100(Sim& s, int menuBar, int menuItem, int panel);
+void StdySt77(Sim& s, int menuBar, int menuItem, int panel);
+void StdySt50(Sim& s, int menuBar, int menuItem, int panel);
+void Test1100(Sim& s, int menuBar, int menuItem, int panel);
+void Test277(Sim& s, int menuBar, int menuItem, int panel);
+void Test350(Sim& s, int menuBar, int menuItem, int panel);
+int ModTstart(Sim& s, int panel, int control, int event);
+int ModKREV1(Sim& s, int panel, int control, int event);
+int ModKREV2(Sim& s, int panel, int control, int event);
+int ModKREV3(Sim& s, int panel, int control, int event);
+int HideParPanel(Sim& s, int panel, int control, int event);
+
+// ---- run control (sim/run_control.cpp) ----
+// Initialisation as the program starts: loads the 18 panels (LoadPanels) and displays MainPanel.
+// Returns -1 if a panel fails to load, 0 otherwise.
+int ProgramSetUp(Sim& s);
+// The whole program: set-up, then the event loop until QUIT. Returns -1 or 0.
+int ProgramMain(Sim& s);
+int LoadPanels(Sim& s);
+void StartFun(Sim& s, int menuBar, int menuItem, int panel);
+void PauseFun(Sim& s, int menuBar, int menuItem, int panel);
+void QuitFun(Sim& s, int menuBar, int menuItem, int panel);
+void HelpFun(Sim& s, int menuBar, int menuItem, int panel);
+void EvalFun(Sim& s, int menuBar, int menuItem, int panel);
+int TurnOff(Sim& s, int panel, int control, int event);
+int HideEvalPanel(Sim& s, int panel, int control, int event);
+
+inline constexpr const char* kHelpTitle = "Ayuda del Programa CaldaPlanta KREV";
+extern const char* const kHelpText;
+
+// ---- panel navigation (sim/navigation.cpp) ----
+int ShowSteamPanel(Sim& s, int panel, int control, int event);
+int ShowSuperHPanel(Sim& s, int panel, int control, int event);
+int ShowReHPanel(Sim& s, int panel, int control, int event);
+int ShowTurbinePanel(Sim& s, int panel, int control, int event);
+int ShowCondPanel(Sim& s, int panel, int control, int event);
+int ShowFeedWPanel(Sim& s, int panel, int control, int event);
+int HideSteamPanel(Sim& s, int panel, int control, int event);
+int HideSuperHtrPanel(Sim& s, int panel, int control, int event);
+int HideReHtrPanel(Sim& s, int panel, int control, int event);
+int HideTurbinePanel(Sim& s, int panel, int control, int event);
+int HideCondPanel(Sim& s, int panel, int control, int event);
+int HideFeedWtrPanel(Sim& s, int panel, int control, int event);
+
+// ---- the program's callback table (sim/callbacks.cpp) ----
+std::span<const ui::CallbackEntry> CallbackTable();

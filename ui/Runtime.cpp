@@ -1,0 +1,615 @@
+// The panel runtime. Control state lives in PanelState/ControlState, one per loaded panel instance;
+// the definitions they point to belong to the immutable ResourceFile. Operator actions and timer
+// ticks go through one queue and are run one at a time by dispatchPending, so no callback ever runs
+// inside another.
+#include "ui/Runtime.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+constexpr int kError = -1;
+constexpr int kMenuBarHandle = 1;
+constexpr int kDoubleData = 4;
+
+std::string FormatNumber(double v) {
+  std::ostringstream os;
+  os.precision(15);
+  os << v;
+  return os.str();
+}
+
+std::string Where(const PanelDef& p) {
+  return "panel " + p.name + " (recurso " + std::to_string(p.resource) + ")";
+}
+
+std::string Where(const PanelDef& p, int control) {
+  return Where(p) + ", control " + std::to_string(control);
+}
+
+std::string SourceName(const ResourceFile& f) { return f.source.empty() ? f.fileName : f.source; }
+
+// What a control that takes no operator input is, for refusals.
+const char* ReadOnlyNoun(ControlKind k) {
+  switch (k) {
+    case ControlKind::NumericIndicator: return "un indicador";
+    case ControlKind::Led: return "un LED";
+    case ControlKind::StripChart: return "un gráfico";
+    case ControlKind::Text: return "un texto";
+    case ControlKind::Timer: return "un temporizador";
+    default: return nullptr;
+  }
+}
+
+// The operator's input as a number, or the reason it is not one. Text must be a number as a whole
+// (blanks around it allowed); the value must be finite.
+std::variant<double, std::string> ReadNumber(const OperatorInput& input) {
+  if (const double* d = std::get_if<double>(&input)) {
+    if (!std::isfinite(*d)) return "el valor " + FormatNumber(*d) + " no es un número finito";
+    return *d;
+  }
+  const std::string& raw = std::get<std::string>(input);
+  constexpr const char* kBlanks = " \t\r\n\f\v";
+  const auto first = raw.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return std::string("no se ha escrito ningún valor");
+  const auto last = raw.find_last_not_of(kBlanks);
+  std::string_view s(raw.data() + first, last - first + 1);
+  const std::string quoted = "«" + std::string(s) + "»";
+
+  std::string_view digits = s;
+  if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-' && digits[1] != '+') digits.remove_prefix(1);
+  double v = 0.0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  if (ec == std::errc::result_out_of_range) return quoted + " está fuera del rango de los números";
+  if (ec != std::errc() || end != digits.data() + digits.size()) {
+    std::string why = quoted + " no es un número";
+    if (s.find(',') != std::string_view::npos) why += " (use el punto como separador decimal)";
+    return why;
+  }
+  if (!std::isfinite(v)) return quoted + " no es un número finito";
+  return v;
+}
+
+// Why a program call on (handle, control) cannot go ahead, or nothing.
+std::optional<std::string> CallProblem(const Runtime& rt, const char* call, int handle, int control,
+                                       bool needsValue) {
+  const PanelDef* p = rt.panelDef(handle);
+  if (!p) return std::string(call) + ": no hay ningún panel cargado con el manejador " + std::to_string(handle);
+  const ControlDef* c = p->find(control);
+  if (!c) return std::string(call) + ": el " + Where(*p) + " no tiene el control " + std::to_string(control);
+  if (needsValue && c->type == DataType::None)
+    return std::string(call) + ": " + Where(*p, control) + ": es un control " + KindName(c->kind) +
+           ", no tiene valor";
+  return std::nullopt;
+}
+
+}  // namespace
+
+void CheckCallbacks(const ResourceFile& file, std::span<const CallbackEntry> table) {
+  auto lookup = [&](const std::string& name) -> const CallbackEntry* {
+    for (const CallbackEntry& e : table)
+      if (e.name == name) return &e;
+    return nullptr;
+  };
+  const std::string src = SourceName(file);
+  for (const PanelDef& p : file.panels) {
+    for (const ControlDef& c : p.controls) {
+      if (c.callback.empty()) continue;
+      const CallbackEntry* e = lookup(c.callback);
+      const std::string at = src + ": " + Where(p, c.id) + ": la función «" + c.callback + "»";
+      if (!e) throw ResourceError(at + " no está en el programa");
+      if (!e->control)
+        throw ResourceError(at + " no es una función de control" +
+                            (e->menu ? std::string(" (es una función de menú)") : std::string()));
+    }
+  }
+  for (const MenuItemDef& m : file.menu) {
+    if (m.callback.empty()) continue;
+    const CallbackEntry* e = lookup(m.callback);
+    const std::string at = src + ": barra de menús, opción " + std::to_string(m.id) +
+                           (m.label.empty() ? std::string() : " («" + m.label + "»)") + ": la función «" +
+                           m.callback + "»";
+    if (!e) throw ResourceError(at + " no está en el programa");
+    if (!e->menu)
+      throw ResourceError(at + " no es una función de menú" +
+                          (e->control ? std::string(" (es una función de control)") : std::string()));
+  }
+}
+
+Runtime::Runtime(std::shared_ptr<const ResourceFile> file, std::span<const CallbackEntry> table,
+                 void* program)
+    : file_(std::move(file)), table_(table), program_(program) {
+  if (!file_) throw ResourceError("no se ha dado ningún archivo de recursos");
+  CheckCallbacks(*file_, table_);
+}
+
+// ---- lookups ----
+
+Runtime::PanelState* Runtime::panel(int handle) {
+  return const_cast<PanelState*>(std::as_const(*this).panel(handle));
+}
+
+const Runtime::PanelState* Runtime::panel(int handle) const {
+  if (handle < 1 || static_cast<std::size_t>(handle) > panels_.size()) return nullptr;
+  return &panels_[static_cast<std::size_t>(handle) - 1];
+}
+
+Runtime::ControlState* Runtime::control(int handle, int id) {
+  return const_cast<ControlState*>(std::as_const(*this).control(handle, id));
+}
+
+const Runtime::ControlState* Runtime::control(int handle, int id) const {
+  const PanelState* p = panel(handle);
+  if (!p) return nullptr;
+  for (const ControlState& c : p->controls)
+    if (c.def->id == id) return &c;
+  return nullptr;
+}
+
+int Runtime::fail(std::string message) const {
+  ++callErrors_;
+  lastCallError_ = std::move(message);
+  return kError;
+}
+
+ControlCallback Runtime::controlCallback(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  for (const CallbackEntry& e : table_)
+    if (e.name == name) return e.control;
+  return nullptr;
+}
+
+MenuCallback Runtime::menuCallback(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  for (const CallbackEntry& e : table_)
+    if (e.name == name) return e.menu;
+  return nullptr;
+}
+
+// ---- panel calls ----
+
+int Runtime::LoadPanel(int parent, std::string_view file, int resourceId) {
+  if (file != file_->fileName)
+    return fail("LoadPanel: el archivo «" + std::string(file) + "» no es el archivo de recursos cargado («" +
+                file_->fileName + "»)");
+  if (parent != 0 && !panel(parent))
+    return fail("LoadPanel: el panel padre " + std::to_string(parent) + " no está cargado");
+  const PanelDef* def = file_->findResource(resourceId);
+  if (!def)
+    return fail("LoadPanel: " + file_->fileName + " no tiene ningún panel con recurso " +
+                std::to_string(resourceId));
+
+  PanelState ps;
+  ps.def = def;
+  ps.parent = parent;
+  ps.controls.reserve(def->controls.size());
+  for (const ControlDef& c : def->controls) {
+    ControlState cs;
+    cs.def = &c;
+    cs.value = c.initial;
+    cs.enabled = !c.dimmed;
+    if (c.kind == ControlKind::StripChart) {
+      cs.chart.traces = c.traces;
+      cs.chart.history = c.history;
+      cs.chart.data.assign(static_cast<std::size_t>(c.history) * static_cast<std::size_t>(c.traces), 0.0);
+    }
+    ps.controls.push_back(std::move(cs));
+  }
+  // checkCommit reads the panel list from other threads; it takes the same lock.
+  std::lock_guard lock(queueMutex_);
+  panels_.push_back(std::move(ps));
+  return static_cast<int>(panels_.size());
+}
+
+int Runtime::DisplayPanel(int handle) {
+  PanelState* p = panel(handle);
+  if (!p) return fail("DisplayPanel: no hay ningún panel cargado con el manejador " + std::to_string(handle));
+  p->visible = true;
+  return 0;
+}
+
+int Runtime::HidePanel(int handle) {
+  PanelState* p = panel(handle);
+  if (!p) return fail("HidePanel: no hay ningún panel cargado con el manejador " + std::to_string(handle));
+  p->visible = false;
+  return 0;
+}
+
+int Runtime::GetCtrlVal(int handle, int id, double& out) const {
+  if (auto problem = CallProblem(*this, "GetCtrlVal", handle, id, true)) return fail(std::move(*problem));
+  out = control(handle, id)->value;
+  return 0;
+}
+
+int Runtime::GetCtrlVal(int handle, int id, int& out) const {
+  if (auto problem = CallProblem(*this, "GetCtrlVal", handle, id, true)) return fail(std::move(*problem));
+  const double v = std::trunc(control(handle, id)->value);
+  if (!(v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX)))
+    return fail("GetCtrlVal: " + Where(*panelDef(handle), id) + ": el valor " + FormatNumber(v) +
+                " no cabe en un int");
+  out = static_cast<int>(v);
+  return 0;
+}
+
+int Runtime::SetCtrlVal(int handle, int id, double v) {
+  if (auto problem = CallProblem(*this, "SetCtrlVal", handle, id, true)) return fail(std::move(*problem));
+  control(handle, id)->value = v;
+  return 0;
+}
+
+int Runtime::SetCtrlVal(int handle, int id, int v) { return SetCtrlVal(handle, id, static_cast<double>(v)); }
+
+int Runtime::SetInputMode(int handle, int id, int mode) {
+  if (auto problem = CallProblem(*this, "SetInputMode", handle, id, false)) return fail(std::move(*problem));
+  control(handle, id)->enabled = mode != 0;
+  return 0;
+}
+
+int Runtime::PlotStripChart(int handle, int id, const double* values, int count, int start, int skip,
+                            int dataType) {
+  if (auto problem = CallProblem(*this, "PlotStripChart", handle, id, false)) return fail(std::move(*problem));
+  ControlState& cs = *control(handle, id);
+  const std::string at = "PlotStripChart: " + Where(*panelDef(handle), id);
+  if (cs.def->kind != ControlKind::StripChart)
+    return fail(at + ": es un control " + KindName(cs.def->kind) + ", no un gráfico");
+  if (dataType != kDoubleData)
+    return fail(at + ": solo se admiten datos double (tipo 4), no el tipo " + std::to_string(dataType));
+  if (!values) return fail(at + ": no se han dado valores");
+  ChartRing& ring = cs.chart;
+  if (count <= 0 || count % ring.traces != 0)
+    return fail(at + ": " + std::to_string(count) + " valores no son un número entero de puntos de " +
+                std::to_string(ring.traces) + " trazas");
+  if (start < 0 || skip < 0)
+    return fail(at + ": inicio (" + std::to_string(start) + ") y salto (" + std::to_string(skip) +
+                ") no pueden ser negativos");
+
+  const std::size_t traces = static_cast<std::size_t>(ring.traces);
+  const std::size_t history = static_cast<std::size_t>(ring.history);
+  const std::size_t stride = static_cast<std::size_t>(skip) + 1;
+  std::size_t src = static_cast<std::size_t>(start);
+  for (std::size_t point = 0; point < static_cast<std::size_t>(count) / traces; ++point) {
+    double* slot = ring.data.data() + ring.head * traces;
+    for (std::size_t t = 0; t < traces; ++t, src += stride) slot[t] = values[src];
+    ring.head = (ring.head + 1) % history;
+    ring.count = std::min(ring.count + 1, history);
+  }
+  return 0;
+}
+
+int Runtime::MessagePopup(std::string_view title, std::string_view text) {
+  popups_.push_back({std::string(title), std::string(text)});
+  while (popups_.size() > kMaxPopupsKept) popups_.pop_front();
+  if (onPopup) onPopup(popups_.back());
+  return 0;
+}
+
+int Runtime::QuitUserInterface(int code) {
+  {
+    std::lock_guard lock(queueMutex_);
+    quit_ = true;
+    quitCode_ = code;
+  }
+  queueCv_.notify_all();
+  return 0;
+}
+
+void Runtime::setSpeed(double factor) {
+  if (!std::isfinite(factor) || factor <= 0.0) return;
+  {
+    std::lock_guard lock(queueMutex_);
+    speed_ = factor;
+  }
+  queueCv_.notify_all();
+}
+
+int Runtime::RunUserInterface() {
+  using Clock = std::chrono::steady_clock;
+  {
+    std::lock_guard lock(queueMutex_);
+    if (dispatching_) {
+      // The loop needs to dispatch; from inside a callback it never could.
+      return fail("RunUserInterface: no se puede llamar desde dentro de una función de respuesta");
+    }
+  }
+  // The timer runs at the interval of the first timer control of the loaded panels; panels loaded
+  // by callbacks while running count from then on.
+  auto timerInterval = [this]() -> double {
+    for (const PanelState& p : panels_)
+      for (const ControlDef& c : p.def->controls)
+        if (c.kind == ControlKind::Timer) return c.interval;
+    return 0.0;
+  };
+  constexpr double kLongestPeriod = 86400.0;  // keeps the clock arithmetic far from overflow
+
+  std::optional<Clock::time_point> nextTick;
+  double period = 0.0;
+  for (;;) {
+    dispatchPending();
+    const double interval = timerInterval();
+    double speed = 1.0;
+    {
+      std::lock_guard lock(queueMutex_);
+      if (quit_) return quitCode_;
+      speed = speed_;
+    }
+    const auto now = Clock::now();
+    if (interval > 0.0) {
+      const double wanted = std::min(interval / speed, kLongestPeriod);
+      const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wanted));
+      if (!nextTick) {
+        nextTick = now + step;
+      } else if (wanted != period) {
+        // Speed changed: the pending tick comes no later than one new period from now.
+        nextTick = std::min(*nextTick, now + step);
+      }
+      period = wanted;
+      if (now >= *nextTick) {
+        postTick();
+        dispatchPending();
+        *nextTick += step;
+        if (*nextTick <= now) nextTick = now + step;  // after a stall, do not tick in a burst
+        continue;
+      }
+    } else {
+      nextTick.reset();
+    }
+
+    // Sleep until the next tick or until something is posted (events, quit, a new speed). The checks
+    // are made under the lock that posting takes, so no wake-up is lost.
+    std::unique_lock lock(queueMutex_);
+    if (quit_ || !queue_.empty() || speed_ != speed) continue;
+    if (nextTick) {
+      queueCv_.wait_until(lock, *nextTick);
+    } else {
+      queueCv_.wait(lock);
+    }
+  }
+}
+
+// ---- operator side ----
+
+std::optional<std::string> Runtime::checkCommit(int handle, int id, const OperatorInput& input) const {
+  std::lock_guard lock(queueMutex_);
+  const PanelState* p = panel(handle);
+  if (!p) return "no hay ningún panel cargado con el manejador " + std::to_string(handle);
+  const ControlDef* c = p->def->find(id);
+  if (!c) return "el " + Where(*p->def) + " no tiene el control " + std::to_string(id);
+  const std::string at = Where(*p->def, id);
+
+  if (const char* noun = ReadOnlyNoun(c->kind)) return at + ": es " + noun + ", no admite entradas";
+  const bool given = !std::holds_alternative<std::monostate>(input);
+  if (c->kind == ControlKind::Button) {
+    if (given) return at + ": es un botón; se pulsa sin valor";
+    return std::nullopt;
+  }
+  if (!given) return at + ": necesita un valor";
+
+  auto read = ReadNumber(input);
+  if (auto* why = std::get_if<std::string>(&read)) return at + ": " + *why;
+  const double v = std::get<double>(read);
+  if (c->type == DataType::Int) {
+    if (v != std::trunc(v)) return at + ": admite solo enteros y " + FormatNumber(v) + " no lo es";
+    if (v < static_cast<double>(INT_MIN) || v > static_cast<double>(INT_MAX))
+      return at + ": " + FormatNumber(v) + " está fuera del rango de los enteros";
+  }
+  if (c->kind == ControlKind::Switch && v != 0.0 && v != 1.0)
+    return at + ": es un interruptor, solo admite 0 o 1 (no " + FormatNumber(v) + ")";
+  return std::nullopt;
+}
+
+std::optional<std::string> Runtime::checkMenu(std::string_view callback) const {
+  if (callback.empty()) return std::string("falta el nombre de la función de la opción de menú");
+  if (!file_->findMenuCallback(callback))
+    return "la barra de menús de " + file_->fileName + " no tiene ninguna opción con la función «" +
+           std::string(callback) + "»";
+  return std::nullopt;
+}
+
+std::optional<std::string> Runtime::postCommit(int handle, int id, OperatorInput input) {
+  if (auto why = checkCommit(handle, id, input)) return why;
+  {
+    std::lock_guard lock(queueMutex_);
+    Event e;
+    e.type = Event::Commit;
+    e.panel = handle;
+    e.control = id;
+    e.input = std::move(input);
+    queue_.push_back(std::move(e));
+  }
+  queueCv_.notify_all();
+  return std::nullopt;
+}
+
+std::optional<std::string> Runtime::postMenu(std::string_view callback) {
+  if (auto why = checkMenu(callback)) return why;
+  {
+    std::lock_guard lock(queueMutex_);
+    Event e;
+    e.type = Event::Menu;
+    e.item = file_->findMenuCallback(callback);
+    queue_.push_back(std::move(e));
+  }
+  queueCv_.notify_all();
+  return std::nullopt;
+}
+
+void Runtime::postTick() {
+  {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(Event{});
+  }
+  queueCv_.notify_all();
+}
+
+int Runtime::dispatchPending() {
+  {
+    std::lock_guard lock(queueMutex_);
+    if (dispatching_) return 0;
+    dispatching_ = true;
+  }
+  // Reset even when a callback throws, so that the next dispatch is not refused for ever.
+  struct Done {
+    Runtime& rt;
+    ~Done() {
+      std::lock_guard lock(rt.queueMutex_);
+      rt.dispatching_ = false;
+    }
+  } done{*this};
+
+  int ran = 0;
+  for (;;) {
+    Event e;
+    {
+      std::lock_guard lock(queueMutex_);
+      if (queue_.empty()) break;
+      e = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    run(e);
+    ++ran;
+  }
+  return ran;
+}
+
+void Runtime::run(Event& e) {
+  switch (e.type) {
+    case Event::Commit: {
+      ControlState* cs = control(e.panel, e.control);
+      if (!cs) {  // checked when posted and panels are never unloaded; kept for safety
+        lastRefusal_ = "el control " + std::to_string(e.control) + " del panel " + std::to_string(e.panel) +
+                       " ya no existe";
+        return;
+      }
+      const ControlDef& def = *cs->def;
+      if (!cs->enabled) {
+        lastRefusal_ = Where(*panel(e.panel)->def, e.control) + ": está desactivado, no admite entradas ahora";
+        return;
+      }
+      lastRefusal_.clear();
+      if (def.kind != ControlKind::Button) {
+        const double v = std::get<double>(ReadNumber(e.input));
+        cs->value = def.type == DataType::Int ? static_cast<double>(static_cast<int>(v)) : v;
+      }
+      // `cs` is not used past this point: the callback may load panels and move the states.
+      if (ControlCallback cb = controlCallback(def.callback)) cb(program_, e.panel, e.control, EVENT_COMMIT);
+      return;
+    }
+    case Event::Menu: {
+      MenuCallback cb = e.item ? menuCallback(e.item->callback) : nullptr;
+      if (!cb) return;
+      int barPanel = 0;
+      for (std::size_t i = 0; i < panels_.size(); ++i) {
+        if (panels_[i].def->resource == file_->menuBarPanel) {
+          barPanel = static_cast<int>(i) + 1;
+          break;
+        }
+      }
+      cb(program_, kMenuBarHandle, e.item->id, barPanel);
+      return;
+    }
+    case Event::Tick: {
+      // Panels loaded by a timer callback get their first tick next time.
+      const std::size_t loaded = panels_.size();
+      for (std::size_t i = 0; i < loaded; ++i) {
+        const PanelDef& def = *panels_[i].def;
+        for (const ControlDef& c : def.controls) {
+          if (c.kind != ControlKind::Timer) continue;
+          if (ControlCallback cb = controlCallback(c.callback))
+            cb(program_, static_cast<int>(i) + 1, c.id, EVENT_TIMER_TICK);
+        }
+      }
+      return;
+    }
+  }
+}
+
+std::optional<std::string> Runtime::commit(int handle, int id, OperatorInput input) {
+  if (auto why = postCommit(handle, id, std::move(input))) return why;
+  // From inside a callback nothing runs now: the commit is queued behind the running event.
+  if (dispatchPending() == 0) return std::nullopt;
+  if (!lastRefusal_.empty()) return lastRefusal_;
+  return std::nullopt;
+}
+
+std::optional<std::string> Runtime::pickMenu(std::string_view callback) {
+  if (auto why = postMenu(callback)) return why;
+  dispatchPending();
+  return std::nullopt;
+}
+
+void Runtime::tick() {
+  postTick();
+  dispatchPending();
+}
+
+// ---- inspection ----
+
+int Runtime::panelHandle(std::string_view name) const {
+  for (std::size_t i = 0; i < panels_.size(); ++i)
+    if (panels_[i].def->name == name) return static_cast<int>(i) + 1;
+  return -1;
+}
+
+const PanelDef* Runtime::panelDef(int handle) const {
+  const PanelState* p = panel(handle);
+  return p ? p->def : nullptr;
+}
+
+const ControlDef* Runtime::controlDef(int handle, int id) const {
+  const ControlState* c = control(handle, id);
+  return c ? c->def : nullptr;
+}
+
+bool Runtime::visible(int handle) const {
+  const PanelState* p = panel(handle);
+  return p && p->visible;
+}
+
+bool Runtime::inputEnabled(int handle, int id) const {
+  const ControlState* c = control(handle, id);
+  return c && c->enabled;
+}
+
+double Runtime::value(int handle, int id) const {
+  const ControlState* c = control(handle, id);
+  return c ? c->value : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::vector<double> Runtime::chartHistory(int handle, int id) const {
+  const ControlState* c = control(handle, id);
+  if (!c || c->def->kind != ControlKind::StripChart) return {};
+  const ChartRing& ring = c->chart;
+  const std::size_t traces = static_cast<std::size_t>(ring.traces);
+  const std::size_t history = static_cast<std::size_t>(ring.history);
+  std::vector<double> out;
+  out.reserve(ring.count * traces);
+  std::size_t point = (ring.head + history - ring.count) % history;
+  for (std::size_t n = 0; n < ring.count; ++n, point = (point + 1) % history)
+    out.insert(out.end(), ring.data.begin() + static_cast<std::ptrdiff_t>(point * traces),
+               ring.data.begin() + static_cast<std::ptrdiff_t>((point + 1) * traces));
+  return out;
+}
+
+int Runtime::chartPoints(int handle, int id) const {
+  const ControlState* c = control(handle, id);
+  if (!c || c->def->kind != ControlKind::StripChart) return 0;
+  return static_cast<int>(c->chart.count);
+}
+
+std::vector<int> Runtime::loadedPanels() const {
+  std::vector<int> handles(panels_.size());
+  for (std::size_t i = 0; i < handles.size(); ++i) handles[i] = static_cast<int>(i) + 1;
+  return handles;
+}
+
+}  // namespace ui

@@ -1,0 +1,181 @@
+// The panel runtime: control values, visibility, input modes, strip-chart histories, pop-ups, the
+// operator event queue and the timer. The program talks to it only through the classic panel calls
+// (LoadPanel ... QuitUserInterface); backends (headless, web) inject operator actions through the
+// queue. Everything that changes state runs on the one thread that dispatches the queue.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "ui/ResourceFile.h"
+
+namespace ui {
+
+inline constexpr int EVENT_COMMIT = 1;
+inline constexpr int EVENT_TIMER_TICK = 15;
+
+// Callback forms, bound by name. `program` is the context the runtime was created with.
+// Control callback: (panel, control, event) -> 0. Menu callback: (menuBar, menuItem, panel).
+using ControlCallback = int (*)(void* program, int panel, int control, int event);
+using MenuCallback = void (*)(void* program, int menuBar, int menuItem, int panel);
+
+struct CallbackEntry {
+  std::string_view name;
+  ControlCallback control = nullptr;
+  MenuCallback menu = nullptr;
+};
+
+// What an operator hands in: nothing (a button press), a number, or text to be read as the
+// control's type (from a command line or a form).
+using OperatorInput = std::variant<std::monostate, double, std::string>;
+
+struct Popup {
+  std::string title;
+  std::string text;
+};
+
+// Throws ResourceError if some callback name of the file is not in the table, or names a control
+// callback where a menu callback is needed (or the reverse). The message names file, panel, control.
+void CheckCallbacks(const ResourceFile& file, std::span<const CallbackEntry> table);
+
+class Runtime {
+ public:
+  // Binds every callback name of the file through the table (CheckCallbacks). Panels are not loaded
+  // until the program calls LoadPanel.
+  Runtime(std::shared_ptr<const ResourceFile> file, std::span<const CallbackEntry> table, void* program);
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // ---- panel calls used by the program (results: >= 0 success, < 0 failure) ----
+  int LoadPanel(int parent, std::string_view file, int resourceId);  // handle > 0, or < 0
+  int DisplayPanel(int panel);
+  int HidePanel(int panel);
+  int GetCtrlVal(int panel, int control, double& value) const;
+  int GetCtrlVal(int panel, int control, int& value) const;
+  int SetCtrlVal(int panel, int control, double value);  // never runs the control's callback
+  int SetCtrlVal(int panel, int control, int value);
+  int SetInputMode(int panel, int control, int mode);  // 0 dims, 1 enables
+  // Appends count doubles: count / traces points, one value per trace each. dataType 4 = double.
+  int PlotStripChart(int panel, int control, const double* values, int count, int start, int skip,
+                     int dataType);
+  int MessagePopup(std::string_view title, std::string_view text);  // records, never blocks
+  // Dispatches queued events and timer ticks (at the timer's interval divided by the speed factor)
+  // until QuitUserInterface. Returns the code given to QuitUserInterface.
+  int RunUserInterface();
+  int QuitUserInterface(int code);
+
+  // ---- backend side ----
+  // Checks an operator action against the resource file and the loaded panels; returns the reason
+  // (in Spanish) it is refused, or nothing. Reads only what does not change after loading.
+  std::optional<std::string> checkCommit(int panel, int control, const OperatorInput& input) const;
+  std::optional<std::string> checkMenu(std::string_view callback) const;
+
+  // Enqueue from any thread; refused actions are not queued and their reason is returned.
+  std::optional<std::string> postCommit(int panel, int control, OperatorInput input);
+  std::optional<std::string> postMenu(std::string_view callback);
+  void postTick();
+
+  // Runs the queued events one at a time on the calling thread; returns how many ran. A call made
+  // from inside a callback runs nothing (callbacks never nest).
+  int dispatchPending();
+
+  // Headless conveniences: check, enqueue and run at once.
+  std::optional<std::string> commit(int panel, int control, OperatorInput input = {});
+  std::optional<std::string> pickMenu(std::string_view callback);
+  void tick();
+
+  // Reason the last dispatched operator action was refused at dispatch time (a control dimmed in
+  // the meantime), or empty.
+  const std::string& lastRefusal() const { return lastRefusal_; }
+
+  // ---- inspection ----
+  const ResourceFile& file() const { return *file_; }
+  int panelHandle(std::string_view name) const;  // handle of a loaded panel by name, or -1
+  const PanelDef* panelDef(int panel) const;
+  const ControlDef* controlDef(int panel, int control) const;
+  bool visible(int panel) const;
+  bool inputEnabled(int panel, int control) const;
+  double value(int panel, int control) const;          // NaN if no such control
+  std::vector<double> chartHistory(int panel, int control) const;  // oldest first, traces interleaved
+  int chartPoints(int panel, int control) const;       // points held
+  std::vector<int> loadedPanels() const;               // handles in load order
+  const std::deque<Popup>& popups() const { return popups_; }
+  bool quitRequested() const { return quit_; }
+  int callErrors() const { return callErrors_; }
+  const std::string& lastCallError() const { return lastCallError_; }
+
+  // Called on the dispatching thread for every pop-up (after it is recorded).
+  std::function<void(const Popup&)> onPopup;
+
+  // Real-time factor of RunUserInterface's timer: 1 = the file's interval.
+  void setSpeed(double factor);
+
+  static constexpr std::size_t kMaxPopupsKept = 256;
+
+ private:
+  struct ChartRing {
+    int traces = 1;
+    int history = 0;
+    std::vector<double> data;  // history * traces
+    std::size_t head = 0;      // next point slot
+    std::size_t count = 0;     // points held
+  };
+  struct ControlState {
+    const ControlDef* def = nullptr;
+    double value = 0.0;
+    bool enabled = true;
+    ChartRing chart;
+  };
+  struct PanelState {
+    const PanelDef* def = nullptr;
+    int parent = 0;
+    bool visible = false;
+    std::vector<ControlState> controls;  // in the order of def->controls
+  };
+  struct Event {
+    enum Type { Commit, Menu, Tick } type = Tick;
+    int panel = 0;
+    int control = 0;
+    OperatorInput input;
+    const MenuItemDef* item = nullptr;
+  };
+
+  PanelState* panel(int handle);
+  const PanelState* panel(int handle) const;
+  ControlState* control(int handle, int id);
+  const ControlState* control(int handle, int id) const;
+  int fail(std::string message) const;
+  void run(Event& e);
+  ControlCallback controlCallback(const std::string& name) const;
+  MenuCallback menuCallback(const std::string& name) const;
+
+  std::shared_ptr<const ResourceFile> file_;
+  std::span<const CallbackEntry> table_;
+  void* program_;
+  std::vector<PanelState> panels_;  // handle h is panels_[h - 1]
+
+  mutable std::mutex queueMutex_;
+  std::condition_variable queueCv_;
+  std::deque<Event> queue_;
+  bool dispatching_ = false;
+
+  std::deque<Popup> popups_;
+  bool quit_ = false;
+  int quitCode_ = 0;
+  double speed_ = 1.0;
+  std::string lastRefusal_;
+  mutable int callErrors_ = 0;
+  mutable std::string lastCallError_;
+};
+
+}  // namespace ui
