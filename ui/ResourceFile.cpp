@@ -207,12 +207,15 @@ ControlDef ParseControl(const Json& j, const std::string& source, const std::str
     else r.fail("tipo de dato " + Quote(s) + " desconocido (se admiten double e int)");
   }
   if (auto fixed = FixedType(c.kind)) {
-    if (stated && *stated != *fixed)
-      r.fail(std::string("un control ") + k->name + " es siempre de tipo " + TypeName(*fixed) +
+    if (stated && *stated != *fixed) {
+      if (*fixed == DataType::None)
+        r.fail("un control " + Quote(k->name) + " no tiene valor; sobra el campo «type»");
+      r.fail("un control " + Quote(k->name) + " es siempre de tipo " + TypeName(*fixed) +
              "; sobra o está mal el campo «type»");
+    }
     c.type = *fixed;
   } else {
-    if (!stated) r.fail(std::string("falta el campo «type» (double o int), obligatorio en un ") + k->name);
+    if (!stated) r.fail("falta el campo «type» (double o int), obligatorio en un control " + Quote(k->name));
     c.type = *stated;
   }
 

@@ -39,15 +39,30 @@ std::string Where(const PanelDef& p, int control) {
 
 std::string SourceName(const ResourceFile& f) { return f.source.empty() ? f.fileName : f.source; }
 
-// What a control that takes no operator input is, for refusals.
-const char* ReadOnlyNoun(ControlKind k) {
+// What a control is, in messages.
+const char* KindNoun(ControlKind k) {
   switch (k) {
+    case ControlKind::NumericInput: return "una entrada numérica";
     case ControlKind::NumericIndicator: return "un indicador";
+    case ControlKind::Switch: return "un interruptor";
     case ControlKind::Led: return "un LED";
+    case ControlKind::Selector: return "un selector";
+    case ControlKind::Button: return "un botón";
     case ControlKind::StripChart: return "un gráfico";
     case ControlKind::Text: return "un texto";
     case ControlKind::Timer: return "un temporizador";
-    default: return nullptr;
+  }
+  return "un control";
+}
+
+// Controls written only by the program; the operator cannot commit to them.
+bool ReadOnly(ControlKind k) {
+  switch (k) {
+    case ControlKind::NumericInput:
+    case ControlKind::Switch:
+    case ControlKind::Selector:
+    case ControlKind::Button: return false;
+    default: return true;
   }
 }
 
@@ -88,8 +103,7 @@ std::optional<std::string> CallProblem(const Runtime& rt, const char* call, int 
   const ControlDef* c = p->find(control);
   if (!c) return std::string(call) + ": el " + Where(*p) + " no tiene el control " + std::to_string(control);
   if (needsValue && c->type == DataType::None)
-    return std::string(call) + ": " + Where(*p, control) + ": es un control " + KindName(c->kind) +
-           ", no tiene valor";
+    return std::string(call) + ": " + Where(*p, control) + ": es " + KindNoun(c->kind) + ", no tiene valor";
   return std::nullopt;
 }
 
@@ -261,14 +275,15 @@ int Runtime::PlotStripChart(int handle, int id, const double* values, int count,
   ControlState& cs = *control(handle, id);
   const std::string at = "PlotStripChart: " + Where(*panelDef(handle), id);
   if (cs.def->kind != ControlKind::StripChart)
-    return fail(at + ": es un control " + KindName(cs.def->kind) + ", no un gráfico");
+    return fail(at + ": es " + KindNoun(cs.def->kind) + ", no un gráfico");
   if (dataType != kDoubleData)
     return fail(at + ": solo se admiten datos double (tipo 4), no el tipo " + std::to_string(dataType));
   if (!values) return fail(at + ": no se han dado valores");
   ChartRing& ring = cs.chart;
   if (count <= 0 || count % ring.traces != 0)
-    return fail(at + ": " + std::to_string(count) + " valores no son un número entero de puntos de " +
-                std::to_string(ring.traces) + " trazas");
+    return fail(at + ": se dieron " + std::to_string(count) +
+                " valores; deben ser un múltiplo positivo del número de trazas (" + std::to_string(ring.traces) +
+                ")");
   if (start < 0 || skip < 0)
     return fail(at + ": inicio (" + std::to_string(start) + ") y salto (" + std::to_string(skip) +
                 ") no pueden ser negativos");
@@ -331,7 +346,8 @@ int Runtime::RunUserInterface() {
   };
   constexpr double kLongestPeriod = 86400.0;  // keeps the clock arithmetic far from overflow
 
-  std::optional<Clock::time_point> nextTick;
+  bool timing = false;  // a timer is loaded and nextTick is set
+  Clock::time_point nextTick{};
   double period = 0.0;
   for (;;) {
     dispatchPending();
@@ -346,30 +362,31 @@ int Runtime::RunUserInterface() {
     if (interval > 0.0) {
       const double wanted = std::min(interval / speed, kLongestPeriod);
       const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wanted));
-      if (!nextTick) {
+      if (!timing) {
         nextTick = now + step;
       } else if (wanted != period) {
         // Speed changed: the pending tick comes no later than one new period from now.
-        nextTick = std::min(*nextTick, now + step);
+        nextTick = std::min(nextTick, now + step);
       }
+      timing = true;
       period = wanted;
-      if (now >= *nextTick) {
+      if (now >= nextTick) {
         postTick();
         dispatchPending();
-        *nextTick += step;
-        if (*nextTick <= now) nextTick = now + step;  // after a stall, do not tick in a burst
+        nextTick += step;
+        if (nextTick <= now) nextTick = now + step;  // after a stall, do not tick in a burst
         continue;
       }
     } else {
-      nextTick.reset();
+      timing = false;
     }
 
     // Sleep until the next tick or until something is posted (events, quit, a new speed). The checks
     // are made under the lock that posting takes, so no wake-up is lost.
     std::unique_lock lock(queueMutex_);
     if (quit_ || !queue_.empty() || speed_ != speed) continue;
-    if (nextTick) {
-      queueCv_.wait_until(lock, *nextTick);
+    if (timing) {
+      queueCv_.wait_until(lock, nextTick);
     } else {
       queueCv_.wait(lock);
     }
@@ -386,7 +403,7 @@ std::optional<std::string> Runtime::checkCommit(int handle, int id, const Operat
   if (!c) return "el " + Where(*p->def) + " no tiene el control " + std::to_string(id);
   const std::string at = Where(*p->def, id);
 
-  if (const char* noun = ReadOnlyNoun(c->kind)) return at + ": es " + noun + ", no admite entradas";
+  if (ReadOnly(c->kind)) return at + ": es " + KindNoun(c->kind) + ", no admite entradas";
   const bool given = !std::holds_alternative<std::monostate>(input);
   if (c->kind == ControlKind::Button) {
     if (given) return at + ": es un botón; se pulsa sin valor";

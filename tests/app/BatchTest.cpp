@@ -1,0 +1,207 @@
+// `calda run`: set-up order, time base, actions, CSV and exit statuses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/batch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::RunOptions;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result RunCalda(const RunOptions& o) {
+  std::ostringstream out, err;
+  const int status = app::RunBatch(o, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::istringstream in(line);
+  for (std::string c; std::getline(in, c, ',');) cells.push_back(c);
+  return cells;
+}
+
+TEST(Batch, BadInputIsRefusedBeforeAnythingRuns) {
+  struct Case {
+    const char* what;
+    RunOptions o;
+  };
+  auto with = [](auto edit) {
+    RunOptions o;
+    o.until = "5";
+    edit(o);
+    return o;
+  };
+  const Case cases[] = {
+      {"missing --until", RunOptions{}},
+      {"negative --until", with([](RunOptions& o) { o.until = "-1"; })},
+      {"--until not a number", with([](RunOptions& o) { o.until = "abc"; })},
+      {"unknown variable", with([](RunOptions& o) { o.vars = "SimTime,NoSuchVariable"; })},
+      {"unknown panel", with([](RunOptions& o) { o.at = {"1:NoPanel:3=1"}; })},
+      {"unknown control", with([](RunOptions& o) { o.at = {"1:ParPanel:77=1"}; })},
+      {"unknown menu callback", with([](RunOptions& o) { o.at = {"1:NoSuchCallback"}; })},
+      {"value not finite", with([](RunOptions& o) { o.at = {"1:ParPanel:3=nan"}; })},
+      {"value overflowing", with([](RunOptions& o) { o.at = {"1:ParPanel:3=1e999"}; })},
+      {"value on a button", with([](RunOptions& o) { o.at = {"1:ParPanel:60=1"}; })},
+      {"switch value not 0 or 1", with([](RunOptions& o) { o.at = {"1:ParPanel:6=0.5"}; })},
+      {"time not finite", with([](RunOptions& o) { o.at = {"inf:StartFun"}; })},
+      {"action after --until", with([](RunOptions& o) { o.at = {"6:HelpFun"}; })},
+      {"PauseFun in a batch run", with([](RunOptions& o) { o.at = {"1:PauseFun"}; })},
+      {"--op contradicts test 1", with([](RunOptions& o) { o.test = "1", o.op = "77.5"; })},
+      {"--op contradicts test 2", with([](RunOptions& o) { o.test = "2", o.op = "100"; })},
+      {"--op unknown", with([](RunOptions& o) { o.op = "50"; })},
+      {"--test unknown", with([](RunOptions& o) { o.test = "3"; })},
+      {"--test-start without --test", with([](RunOptions& o) { o.testStart = "5"; })},
+      {"--test-loops with a loop 4", with([](RunOptions& o) { o.test = "1", o.testLoops = "1,4"; })},
+      {"--every not a multiple of the step", with([](RunOptions& o) { o.every = "0.15"; })},
+      {"--every zero", with([](RunOptions& o) { o.every = "0"; })},
+  };
+  const fs::path csv = fs::temp_directory_path() / "calda-bad-input.csv";
+  for (Case c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(csv);
+    c.o.csv = csv.string();
+    const Result r = RunCalda(c.o);
+    EXPECT_EQ(r.status, app::kExitBadInput);
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("calda run: ", 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(csv));
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
+      EXPECT_EQ(entry.path().filename().string().rfind("calda-bad-input.csv.tmp", 0), std::string::npos);
+    }
+  }
+}
+
+TEST(Batch, RowsAtEachDisplayRefreshWithSimTimeFirst) {
+  RunOptions o;
+  o.until = "3";
+  o.vars = "SimTime,KREV2Mode,SP_LoadCtrlUnit";
+  const Result r = RunCalda(o);
+  ASSERT_EQ(r.status, app::kExitDone) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 4u);  // header and the refreshes of steps 11, 20 and 30; none at time 0
+  EXPECT_EQ(lines[0], "SimTime,KREV2Mode,SP_LoadCtrlUnit");
+  const auto first = Cells(lines[1]);
+  double sum = 0.0;
+  for (int i = 0; i < 11; ++i) sum += 0.1;
+  EXPECT_EQ(std::stod(first[0]), sum);  // shortest form that reads back to the same double
+  EXPECT_EQ(first[1], "4");             // integers as integers
+  EXPECT_EQ(first[2], "5");
+}
+
+TEST(Batch, UntilGivesTheRefreshDueAtTheEndTime) {
+  RunOptions o;
+  o.until = "1";  // ten ticks leave SimTime a hair below 1: one more tick gives the refresh
+  o.vars = "NextDisplayTime";
+  const Result r = RunCalda(o);
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Cells(lines[1])[1], "2");
+}
+
+TEST(Batch, EveryGivesARowAfterEachGroupOfTicks) {
+  RunOptions o;
+  o.until = "2";
+  o.every = "0.5";
+  o.vars = "SimTime";
+  const auto lines = Lines(RunCalda(o).out);
+  ASSERT_EQ(lines.size(), 5u);  // after 5, 10, 15 and 20 ticks
+  EXPECT_NEAR(std::stod(lines[4]), 2.0, 1e-12);
+}
+
+TEST(Batch, ActionsRunAfterTheirTickCountInCommandLineOrder) {
+  RunOptions o;
+  o.until = "2.5";
+  o.every = "0.1";
+  o.vars = "SteamPanelShown,EvalPanelShown";
+  // two actions at the same time, in order: shown then hidden again; one later
+  o.at = {"2:MainPanel:60", "2:SteamPanel:60", "2.1:EvalFun", "0:MainPanel:61"};
+  const Result r = RunCalda(o);
+  ASSERT_EQ(r.status, app::kExitDone) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 26u);
+  EXPECT_EQ(Cells(lines[20])[1], "0");  // after 20 ticks (the row comes before the actions)
+  EXPECT_EQ(Cells(lines[21])[1], "0");  // shown and hidden again between ticks 20 and 21
+  EXPECT_EQ(Cells(lines[21])[2], "0");
+  EXPECT_EQ(Cells(lines[22])[2], "1");  // EvalFun after 21 ticks
+}
+
+TEST(Batch, TestIsArmedThroughItsPanel) {
+  RunOptions o;
+  o.test = "1";
+  o.testStart = "5";
+  o.testLoops = "1";
+  o.until = "7";
+  o.vars = "TestEndTime,KREV1InTest,KREV1Mode,SP_LoadCtrlUnit,KREV2EvalOn";
+  const Result r = RunCalda(o);
+  ASSERT_EQ(r.status, app::kExitDone) << r.err;
+  const auto lines = Lines(r.out);
+  const auto last = Cells(lines.back());
+  EXPECT_EQ(last[1], "95");  // ramp length 90 plus the confirmed start time
+  EXPECT_EQ(last[2], "0");   // loop 1 has no identified model: left out of the test
+  EXPECT_EQ(last[3], "4");
+  EXPECT_LT(std::stod(last[4]), 5.0);
+  EXPECT_EQ(last[5], "1");
+  EXPECT_NE(r.err.find("popup: Aviso: Prueba de rampa: El lazo adaptable 1"), std::string::npos) << r.err;
+}
+
+TEST(Batch, QuitEndsTheRunWithCompleteOutput) {
+  RunOptions o;
+  o.until = "10";
+  o.at = {"3.2:QuitFun"};
+  o.vars = "SimPaused";
+  const Result r = RunCalda(o);
+  EXPECT_EQ(r.status, app::kExitDone);
+  EXPECT_EQ(Lines(r.out).size(), 4u);  // the refreshes at steps 11, 20 and 30
+}
+
+TEST(Batch, SameArgumentsGiveIdenticalFilesWrittenUnderTheirName) {
+  const fs::path dir = fs::temp_directory_path() / "calda-batch-test";
+  fs::create_directories(dir);
+  std::string texts[2];
+  for (int i = 0; i < 2; ++i) {
+    RunOptions o;
+    o.test = "2";
+    o.testStart = "1.5";
+    o.until = "20";
+    o.vars = "SP_LoadCtrlUnit,KREV3EvalOn";
+    o.csv = (dir / ("run" + std::to_string(i) + ".csv")).string();
+    ASSERT_EQ(RunCalda(o).status, app::kExitDone);
+    std::ifstream in(o.csv, std::ios::binary);
+    texts[i].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(texts[0], texts[1]);
+  EXPECT_EQ(Lines(texts[0]).size(), 21u);
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 2);  // no temporary left behind
+  fs::remove_all(dir);
+}
+
+TEST(Batch, NumbersInTheirShortestExactForm) {
+  EXPECT_EQ(app::FormatNumber(0.1 + 0.2), "0.30000000000000004");
+  EXPECT_EQ(app::FormatNumber(2415.0), "2415");
+  EXPECT_EQ(app::FormatNumber(-0.0125), "-0.0125");
+  EXPECT_EQ(app::FormatNumber(std::nan("")), "nan");
+  EXPECT_EQ(app::FormatNumber(-std::nan("")), "nan");
+  EXPECT_EQ(app::FormatNumber(-INFINITY), "-inf");
+}
+
+}  // namespace

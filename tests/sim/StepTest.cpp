@@ -1,0 +1,197 @@
+// The timer-tick step: its guard, the display cadence, the sample counters and the load-ramp test
+// timelines, driven through the panels as the timer and the operator drive them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "sim/CaldaPl2.h"
+#include "tests/support/sim_fixture.h"
+
+namespace {
+
+using fixture::Tick;
+
+TEST(Step, TicksThatMustNotStepChangeNothing) {
+  struct Case {
+    const char* name;
+    bool start, pause;
+    int event;
+  };
+  const Case cases[] = {
+      {"before START", false, false, ui::EVENT_TIMER_TICK},
+      {"paused", true, true, ui::EVENT_TIMER_TICK},
+      {"not a timer tick", true, false, ui::EVENT_COMMIT},
+  };
+  for (const Case& c : cases) {
+    auto s = fixture::LoadedSim();
+    s->ui.pickMenu("Test1100");  // armed, start time 0: a step would start the ramp at once
+    if (c.start) s->ui.pickMenu("StartFun");
+    if (c.pause) s->ui.pickMenu("PauseFun");
+    const auto before = fixture::Snapshot(*s);
+    for (int i = 0; i < 20; ++i) PowerPlantEvolution(*s, s->MainPanel, 70, c.event);
+    EXPECT_TRUE(fixture::Same(before, fixture::Snapshot(*s))) << c.name;
+  }
+}
+
+TEST(Step, DisplayRefreshFollowsTheRunningSumOfTheStep) {
+  auto s = fixture::LoadedSim();
+  s->ui.pickMenu("StdySt100");
+  s->ui.pickMenu("StartFun");
+  std::vector<int> refreshSteps;
+  for (int step = 1; step <= 51; ++step) {
+    const double before = s->NextDisplayTime;
+    Tick(*s);
+    if (s->NextDisplayTime != before) {
+      EXPECT_EQ(s->NextDisplayTime, before + 1.0);
+      refreshSteps.push_back(step);
+    }
+  }
+  EXPECT_EQ(refreshSteps, (std::vector<int>{11, 20, 30, 40, 51}));
+}
+
+TEST(Step, EachLoopSamplesEveryNsSteps) {
+  auto s = fixture::LoadedSim();
+  s->ui.pickMenu("StdySt100");
+  s->ui.pickMenu("StartFun");
+  Tick(*s, 9);
+  EXPECT_EQ(s->loop(1).SampleCount, 10);
+  Tick(*s);  // the 10th step samples and restarts the count
+  EXPECT_EQ(s->loop(1).SampleCount, 1);
+  // a period lowered below the current count makes the loop sample at the next step
+  Tick(*s, 6);
+  s->loop(2).Ns = 3;
+  Tick(*s);
+  EXPECT_EQ(s->loop(2).SampleCount, 1);
+  EXPECT_EQ(s->loop(1).SampleCount, 8);
+}
+
+// Arms a test the way the operator does: menu pick, start time, loops, confirm.
+void ArmTest(Sim& s, const char* menu, double t0, std::initializer_list<int> loops) {
+  s.ui.pickMenu(menu);
+  ASSERT_FALSE(s.ui.commit(s.ParPanel, 3, t0));
+  constexpr int kMark[] = {0, 6, 5, 4};
+  for (int n : loops) ASSERT_FALSE(s.ui.commit(s.ParPanel, kMark[n], 1.0));
+  ASSERT_FALSE(s.ui.commit(s.ParPanel, 60));
+}
+
+TEST(Step, LoadRampTestTimelines) {
+  struct Case {
+    const char* menu;
+    double initLoad, endLoad, rampLength, switchDelay;
+  };
+  const Case cases[] = {{"Test1100", 5.0, 3.875, 90, 0}, {"Test277", 3.875, 2.5, 110, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.menu);
+    auto s = fixture::LoadedSim();
+    const double t0 = 10.0;
+    ArmTest(*s, c.menu, t0, {1, 3});
+    fixture::GiveModel(s->loop(1));
+    fixture::GiveModel(s->loop(3));
+    s->loop(3).Converged = 1;
+    s->ui.pickMenu("StartFun");
+
+    bool sawMode3 = false, sawMode2 = false;
+    while (s->SimTime < t0 + c.rampLength + c.switchDelay + 1.0) {
+      const double t = s->SimTime;  // time at the start of the step
+      Tick(*s);
+      if (t0 <= t && t < t0 + 0.1) {  // the start tick
+        sawMode3 = true;
+        EXPECT_EQ(s->loop(1).Mode, 3);
+        EXPECT_EQ(s->loop(3).Mode, 3);
+        EXPECT_EQ(s->ui.value(s->FeedWtrPanel, 35), 3);
+        EXPECT_EQ(s->ui.value(s->SuperHtrPanel, 25), 3);
+      }
+      if (t0 <= t && t <= t0 + c.rampLength) {
+        EXPECT_NEAR(s->p.SP_LoadCtrlUnit, c.initLoad - 0.0125 * (t - t0), 1e-12);
+        for (const AdaptiveLoop& L : s->KREV) EXPECT_EQ(L.EvalOn, 1);
+      }
+      const double T = t0 + c.rampLength + c.switchDelay;
+      if (T <= t && t < T + 0.1) {  // the switch tick
+        sawMode2 = true;
+        for (int n : {1, 3}) {
+          const AdaptiveLoop& L = s->loop(n);
+          EXPECT_EQ(L.Mode, 2);
+          EXPECT_EQ(L.Pinit, 1.0);
+          EXPECT_EQ(L.Gain, 1.0);
+          EXPECT_EQ(L.Converged, 0);
+          EXPECT_EQ(L.Cov, (std::vector<double>{1.0, 0.0, 0.0, 1.0}));
+          const int own = (*s).*kAdaptiveStations[n - 1].ownPanel;
+          EXPECT_EQ(s->ui.value(own, 11), 1.0);
+          EXPECT_EQ(s->ui.value(own, 13), 1.0);
+        }
+      }
+    }
+    EXPECT_TRUE(sawMode3);
+    EXPECT_TRUE(sawMode2);
+    // the demand stays at the last ramp value, within one step of the ramp of the end value
+    EXPECT_NEAR(s->p.SP_LoadCtrlUnit, c.endLoad, 0.0125 * 0.1 + 1e-9);
+    // loop 2 was not marked: it keeps its mode, but its evaluation flag was set by the ramp
+    EXPECT_EQ(s->loop(2).Mode, 4);
+    EXPECT_EQ(s->loop(2).EvalOn, 1);
+  }
+}
+
+TEST(Step, TestWithStartTimeZeroStartsOnTheFirstStep) {
+  auto s = fixture::LoadedSim();
+  ArmTest(*s, "Test1100", 0.0, {2});
+  fixture::GiveModel(s->loop(2));
+  s->ui.pickMenu("StartFun");
+  Tick(*s);
+  EXPECT_EQ(s->loop(2).Mode, 3);
+  EXPECT_EQ(s->p.SP_LoadCtrlUnit, 5.0);  // 5.0 - 0.0125 * (0 - 0)
+  Tick(*s);
+  EXPECT_NEAR(s->p.SP_LoadCtrlUnit, 5.0 - 0.0125 * 0.1, 1e-15);
+}
+
+TEST(Step, NoTestActionWithoutAnArmedTest) {
+  auto s = fixture::LoadedSim();
+  s->ui.pickMenu("StdySt100");
+  s->TestStartTime = 0.5;
+  s->TestEndTime = 10.0;
+  s->loop(1).InTest = 1;
+  fixture::GiveModel(s->loop(1));
+  s->ui.pickMenu("StartFun");
+  Tick(*s, 50);
+  EXPECT_EQ(s->p.SP_LoadCtrlUnit, 5.0);
+  EXPECT_EQ(s->loop(1).Mode, 4);
+  EXPECT_EQ(s->loop(1).EvalOn, 0);
+}
+
+TEST(Step, MarkedLoopWithoutModelStaysOutOfTheTestAndTheOperatorIsTold) {
+  auto s = fixture::LoadedSim();
+  ArmTest(*s, "Test1100", 1.0, {1, 2});
+  fixture::GiveModel(s->loop(2));
+  s->ui.pickMenu("StartFun");
+  Tick(*s, 1000);  // past the switch back to adaptive control at 91 s
+  EXPECT_EQ(s->loop(1).Mode, 4);
+  EXPECT_EQ(s->loop(1).InTest, 0);
+  EXPECT_EQ(s->ui.value(s->ParPanel, 6), 0);
+  EXPECT_EQ(s->loop(2).Mode, 2);
+  ASSERT_EQ(s->ui.popups().size(), 1u);
+  EXPECT_EQ(s->ui.popups()[0].title, "Aviso: Prueba de rampa");
+  EXPECT_NE(s->ui.popups()[0].text.find("El lazo adaptable 1 no tiene un modelo identificado"),
+            std::string::npos);
+}
+
+TEST(Step, NonFiniteStateFreezesTheRunForGood) {
+  auto s = fixture::LoadedSim();
+  s->ui.pickMenu("StdySt100");
+  s->ui.pickMenu("StartFun");
+  Tick(*s, 3);
+  s->p.DrumWtrVol = std::nan("");
+  Tick(*s);
+  ASSERT_TRUE(s->limitStop);
+  EXPECT_EQ(s->limitStop->name, "DrumWtrVol");
+  EXPECT_NEAR(s->limitStop->time, 0.4, 1e-12);
+  EXPECT_EQ(s->SimPaused, 1);
+  ASSERT_FALSE(s->ui.popups().empty());
+  EXPECT_EQ(s->ui.popups().back().title, "Límite de simulación");
+  // PAUSE does not resume a frozen run
+  const double t = s->SimTime;
+  s->ui.pickMenu("PauseFun");
+  EXPECT_EQ(s->SimPaused, 0);
+  Tick(*s, 5);
+  EXPECT_EQ(s->SimTime, t);
+}
+
+}  // namespace

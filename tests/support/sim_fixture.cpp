@@ -1,0 +1,42 @@
+#include "tests/support/sim_fixture.h"
+
+#include <cmath>
+
+#include "sim/catalogue.h"
+
+namespace fixture {
+
+std::unique_ptr<Sim> LoadedSim() {
+  auto s = std::make_unique<Sim>();
+  if (ProgramSetUp(*s) != 0) return nullptr;
+  return s;
+}
+
+void Tick(Sim& s, int n) {
+  for (int i = 0; i < n; ++i) s.ui.tick();
+}
+
+void GiveModel(AdaptiveLoop& L) {
+  L.NA = 1;
+  L.NB = 1;
+  L.Theta.assign(2, 0.0);
+  L.Phi.assign(2, 0.0);
+  L.Cov = {5.0, 0.5, 0.5, 5.0};
+  L.NoModel = 0;
+}
+
+std::vector<double> Snapshot(Sim& s) {
+  std::vector<double> v;
+  for (const CatalogueEntry& e : Catalogue()) v.push_back(e.read(s));
+  return v;
+}
+
+bool Same(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && !(std::isnan(a[i]) && std::isnan(b[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace fixture
