@@ -252,6 +252,7 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
 
     // ---- the program, its panels loaded; the actions checked against them ----
     auto s = o.uir ? std::make_unique<Sim>(o.uir) : std::make_unique<Sim>();
+    if (!o.stageOrder.empty()) s->stageOrder = o.stageOrder;
     if (ProgramSetUp(*s) == -1) Refuse("no se pudieron cargar los paneles: " + s->ui.lastCallError());
     for (const Action& a : actions) CheckAction(a, *s);
     s->ui.onPopup = [&err](const ui::Popup& p) { err << "popup: " << p.title << ": " << p.text << "\n"; };
@@ -307,9 +308,11 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       return kExitBadInput;
     }
     if (s->limitStop) {
+      char time[32];
+      std::snprintf(time, sizeof time, "%.1f", s->limitStop->time);  // the tick's time
       err << "calda run: detenida por un límite de simulación: " << s->limitStop->name << " = "
-          << FormatNumber(s->limitStop->value) << " en t = " << FormatNumber(s->limitStop->time)
-          << " s (" << s->limitStop->reason << ")\n";
+          << FormatNumber(s->limitStop->value) << " en t = " << time << " s (" << s->limitStop->reason
+          << ")\n";
       return kExitLimit;
     }
     return kExitDone;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/Sim.h"
 #include "ui/ResourceFile.h"
 
 namespace app {
@@ -35,6 +36,8 @@ struct RunOptions {
   std::optional<std::string> every;
   std::string csv = "-";
   std::shared_ptr<const ui::ResourceFile> uir;  // null: the built-in resource file
+  // The call order of one stage; empty = the program's own. Lets a test put a plant of its own in.
+  std::span<const StepFn> stageOrder;
 };
 
 // Exit statuses of `calda run`.

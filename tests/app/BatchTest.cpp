@@ -195,6 +195,29 @@ TEST(Batch, SameArgumentsGiveIdenticalFilesWrittenUnderTheirName) {
   fs::remove_all(dir);
 }
 
+// A stand-in plant whose drum volume blows up after 2.5 s of simulated time.
+int BlowsUp(Sim& s) {
+  s.p.dDrumWtrVol = s.SimTime > 2.5 ? INFINITY : 0.0;
+  return 0;
+}
+
+TEST(Batch, LimitOfSimulationStopsTheRunWithStatusThree) {
+  static constexpr StepFn order[] = {BlowsUp};
+  RunOptions o;
+  o.until = "10";
+  o.vars = "DrumWtrVol";
+  o.stageOrder = order;
+  const Result r = RunCalda(o);
+  EXPECT_EQ(r.status, app::kExitLimit);
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u);  // the rows of steps 11 and 20; the freeze came at step 26
+  EXPECT_EQ(Cells(lines[2])[1], "1170.406499444");
+  const auto errLines = Lines(r.err);
+  ASSERT_FALSE(errLines.empty());
+  EXPECT_EQ(errLines.back().rfind("calda run: detenida por un límite de simulación: DrumWtrVol = inf en t = 2.6 s", 0), 0u)
+      << r.err;
+}
+
 TEST(Batch, NumbersInTheirShortestExactForm) {
   EXPECT_EQ(app::FormatNumber(0.1 + 0.2), "0.30000000000000004");
   EXPECT_EQ(app::FormatNumber(2415.0), "2415");
