@@ -1,7 +1,9 @@
-// One tick of the simulation (test actions, one RK4 step through the modules built so far, the
-// adaptive sample counters, the display cadence) from the 100 % operating point; reported as a
-// rate in simulated seconds per wall-clock second. A second benchmark checks that stepping makes
-// no heap allocation.
+// One tick of the simulation (test actions, one RK4 step through the plant modules built so far,
+// the adaptive sample counters, the display cadence) from the 100 % operating point, reported as a
+// rate in simulated seconds per wall-clock second; and one stage of the modules alone. The plant
+// is put back at the operating point every simulated minute (outside the timing), so a run that
+// drifts towards a limit of simulation is never measured frozen. Two more benchmarks check that
+// neither makes a heap allocation.
 #include <benchmark/benchmark.h>
 
 #include "sim/CaldaPl2.h"
@@ -9,40 +11,72 @@
 
 namespace {
 
-std::unique_ptr<Sim> StartedSim() {
-  auto s = std::make_unique<Sim>();
-  ProgramSetUp(*s);
-  s->ui.pickMenu("StdySt100");
-  s->ui.pickMenu("StartFun");
-  return s;
-}
+constexpr int kResetTicks = 600;
+
+struct Bench {
+  std::unique_ptr<Sim> s = std::make_unique<Sim>();
+  Plant initial;
+
+  Bench() {
+    ProgramSetUp(*s);
+    s->ui.pickMenu("StdySt100");
+    s->ui.pickMenu("StartFun");
+    initial = s->p;
+  }
+  void reset() {
+    s->p = initial;
+    s->limitStop.reset();
+    s->SimPaused = 0;
+  }
+  void tick() { PowerPlantEvolution(*s, s->MainPanel, 70, ui::EVENT_TIMER_TICK); }
+  void stage() {
+    for (StepFn module : s->stageOrder) module(*s);
+  }
+};
 
 void BM_Tick(benchmark::State& state) {
-  auto s = StartedSim();
-  for (int i = 0; i < 100; ++i) PowerPlantEvolution(*s, s->MainPanel, 70, ui::EVENT_TIMER_TICK);  // warm-up
+  Bench b;
+  int n = 0;
   for (auto _ : state) {
-    PowerPlantEvolution(*s, s->MainPanel, 70, ui::EVENT_TIMER_TICK);
-    benchmark::DoNotOptimize(s->p.DrumPress);
+    if (++n == kResetTicks) {
+      state.PauseTiming();
+      b.reset();
+      n = 0;
+      state.ResumeTiming();
+    }
+    b.tick();
+    benchmark::DoNotOptimize(b.s->p.DrumPress);
   }
   state.counters["sim_s_per_s"] =
       benchmark::Counter(0.1 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Tick);
 
-void BM_TickAllocations(benchmark::State& state) {
-  auto s = StartedSim();
-  PowerPlantEvolution(*s, s->MainPanel, 70, ui::EVENT_TIMER_TICK);
+void BM_Stage(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) {
+    b.stage();
+    benchmark::DoNotOptimize(b.s->p.DrumPress);
+  }
+  state.counters["modules"] = static_cast<double>(b.s->stageOrder.size());
+}
+BENCHMARK(BM_Stage);
+
+void BM_Allocations(benchmark::State& state) {
+  Bench b;
+  b.tick();
   std::size_t allocations = 0;
   for (auto _ : state) {
+    b.reset();
     const std::size_t before = alloc_counter::Count();
-    for (int i = 0; i < 1000; ++i) PowerPlantEvolution(*s, s->MainPanel, 70, ui::EVENT_TIMER_TICK);
+    for (int i = 0; i < 100; ++i) b.stage();
+    for (int i = 0; i < 100 && !b.s->limitStop; ++i) b.tick();
     allocations += alloc_counter::Count() - before;
   }
-  state.counters["allocs_per_tick"] =
-      static_cast<double>(allocations) / (1000.0 * static_cast<double>(state.iterations()));
-  if (allocations != 0) state.SkipWithError("a tick allocated on the heap");
+  state.counters["allocations"] = static_cast<double>(allocations);
+  if (allocations != 0) state.SkipWithError("stepping allocated on the heap");
 }
-BENCHMARK(BM_TickAllocations)->Iterations(10);
+BENCHMARK(BM_Allocations)->Iterations(10);
 
 }  // namespace
 

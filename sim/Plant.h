@@ -17,6 +17,7 @@
 #include "plant/Cndr2.h"
 #include "plant/Fwtr2.h"
 #include "plant/Genr2.h"
+#include "plant/Hpt2.h"
 #include "plant/Ilpt2.h"
 #include "plant/Rhtr2.h"
 #include "plant/Shtr2.h"
@@ -25,6 +26,7 @@
 struct Plant : SupplyVars,
                Air2Vars,
                Shtr2Vars,
+               Hpt2Vars,
                Rhtr2Vars,
                Ilpt2Vars,
                Genr2Vars,
@@ -45,6 +47,6 @@ struct Plant : SupplyVars,
 #define CALDA_PLANT_VAR_LISTS(M)                                                                  \
   M(SUPPLY_VARS)                                                                                  \
   M(AIR2_VARS)                                                                                    \
-  M(SHTR2_VARS) M(RHTR2_VARS) M(ILPT2_VARS) M(GENR2_VARS) M(CNDR2_VARS) M(BOIL2_VARS) M(FWTR2_VARS) \
+  M(SHTR2_VARS) M(HPT2_VARS) M(RHTR2_VARS) M(ILPT2_VARS) M(GENR2_VARS) M(CNDR2_VARS) M(BOIL2_VARS) M(FWTR2_VARS) \
   M(C_SH2_VARS) M(C_BR2_VARS) M(C_TR2_VARS) M(C_RH2_VARS) M(C_CN_VARS) M(C_FW_VARS) M(C_FT_VARS)  \
   M(C_FN_VARS) M(ADAPTIVE_OUTPUT_VARS)

@@ -18,7 +18,13 @@ struct Result {
   std::string out, err;
 };
 
-Result RunCalda(const RunOptions& o) {
+int NoPlant(Sim&) { return 0; }
+constexpr StepFn kNoPlant[] = {NoPlant};
+
+// Runs the batch; unless the options name a plant of their own, with none, so that these tests
+// see the command line and the executive only.
+Result RunCalda(RunOptions o) {
+  if (o.stageOrder.empty()) o.stageOrder = kNoPlant;
   std::ostringstream out, err;
   const int status = app::RunBatch(o, out, err);
   return {status, out.str(), err.str()};

@@ -22,3 +22,18 @@ TEST(Allocation, TicksThroughALoadRampTestAllocateNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Allocation, StepsThroughThePlantModulesAllocateNothing) {
+  auto s = fixture::LoadedSim(DefaultStageOrder());
+  s->ui.pickMenu("StdySt100");
+  s->ui.pickMenu("StartFun");
+  const std::size_t before = alloc_counter::Count();
+  for (int i = 0; i < 100; ++i) PowerPlantEvolution(*s, s->MainPanel, 70, ui::EVENT_TIMER_TICK);
+  EXPECT_EQ(alloc_counter::Count() - before, 0u);
+  EXPECT_FALSE(s->limitStop);
+  EXPECT_NEAR(s->SimTime, 10.0, 1e-9);
+}
+
+}  // namespace

@@ -35,8 +35,7 @@ int LaterReader(Sim& s) {
 }
 
 std::unique_ptr<Sim> StartedWith(std::span<const StepFn> order) {
-  auto s = fixture::LoadedSim();
-  s->stageOrder = order;
+  auto s = fixture::LoadedSim(order);
   s->ui.pickMenu("StdySt100");
   s->ui.pickMenu("StartFun");
   return s;
@@ -82,7 +81,7 @@ TEST(Integrator, StateHeldByALimitingModuleMayEndTheStepBeyondTheLimit) {
 }
 
 TEST(Integrator, SimTimeIsARunningSumOfTheStep) {
-  auto s = StartedWith(DefaultStageOrder());
+  auto s = StartedWith(fixture::kNoPlant);
   fixture::Tick(*s, 10);
   double sum = 0.0;
   for (int i = 0; i < 10; ++i) sum += 0.1;

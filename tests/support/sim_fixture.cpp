@@ -6,8 +6,11 @@
 
 namespace fixture {
 
-std::unique_ptr<Sim> LoadedSim() {
+int NoPlant(Sim&) { return 0; }
+
+std::unique_ptr<Sim> LoadedSim(std::span<const StepFn> order) {
   auto s = std::make_unique<Sim>();
+  s->stageOrder = order;
   if (ProgramSetUp(*s) != 0) return nullptr;
   return s;
 }

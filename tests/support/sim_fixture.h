@@ -8,8 +8,14 @@
 
 namespace fixture {
 
-// A simulation with its 18 panels loaded and the main panel shown, as after start-up.
-std::unique_ptr<Sim> LoadedSim();
+// A stage order with no plant at all: the executive's tests see states that only the integrator and
+// the operating points move, whatever part of the plant is built.
+int NoPlant(Sim& s);
+inline constexpr StepFn kNoPlant[] = {NoPlant};
+
+// A simulation with its 18 panels loaded and the main panel shown, as after start-up, stepping
+// `order` (by default no plant).
+std::unique_ptr<Sim> LoadedSim(std::span<const StepFn> order = kNoPlant);
 
 // n timer ticks through the runtime, as the timer delivers them.
 void Tick(Sim& s, int n = 1);
