@@ -3,13 +3,20 @@
 
 #include "sim/declare.h"
 
+struct Sim;
+
 // clang-format off
 #define GENR2_VARS(STATE, VAR) \
   STATE(GenRotorAngle, "rad", "ángulo de carga del rotor del generador") \
   STATE(GenRotorSpeed, "rad/s", "velocidad del rotor del generador") \
-  VAR(double, TurbPowerMW, 0.0, "MW", "potencia mecánica total de las turbinas")
+  VAR(double, TurbPowerMW, 0.0, "MW", "potencia mecánica total de las turbinas") \
+  VAR(double, GenElecPower, 0.0, "ft·lbf/s", "potencia eléctrica entregada a la red")
 // clang-format on
 
 struct Genr2Vars {
   GENR2_VARS(CALDA_DECLARE_STATE, CALDA_DECLARE_VAR)
 };
+
+// Turbine-generator shaft on the infinite bus (swing equation without damping): derivatives of
+// GenRotorAngle and GenRotorSpeed. Sixth in the stage order.
+int Genr2(Sim& s);
