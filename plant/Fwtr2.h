@@ -3,6 +3,8 @@
 
 #include "sim/declare.h"
 
+struct Sim;
+
 // clang-format off
 #define FWTR2_VARS(STATE, VAR) \
   STATE(EconEnth, "Btu/lb", "entalpía del agua en el economizador") \
@@ -15,9 +17,15 @@
   VAR(double, FeedPmpFlow, 1129.682391, "lb/s", "flujo de la bomba de alimentación") \
   VAR(double, FwFlow, 1092.584576, "lb/s", "flujo de agua de alimentación al domo") \
   VAR(double, HpHtrDrainToDtr, 197.445362, "lb/s", "drenaje del calentador de alta presión al deareador") \
-  VAR(double, FwValvePressDrop, 0.0, "psi", "caída de presión en la válvula de agua de alimentación")
+  VAR(double, FwValvePressDrop, 0.0, "psi", "caída de presión en la válvula de agua de alimentación") \
+  VAR(double, EconWtrDens, 0.0, "lb/ft³", "densidad del agua a la salida del economizador")
 // clang-format on
 
 struct Fwtr2Vars {
   FWTR2_VARS(CALDA_DECLARE_STATE, CALDA_DECLARE_VAR)
 };
+
+// Feed pumps and feed-pump shaft, feedwater valve (held within [1, 5] in place), HP heater and
+// economizer: derivatives of EconEnth, HpHtrEnth and FeedPmpTurbSpeed. Ninth and last of the plant
+// modules in the stage order.
+int Fwtr2(Sim& s);
