@@ -4,8 +4,12 @@
 #include <cstdio>
 
 #include "adaptive/AdaptiveLoop.h"
+#include "plant/Air2.h"
 #include "plant/Boil2.h"
+#include "plant/Genr2.h"
 #include "plant/Hpt2.h"
+#include "plant/Ilpt2.h"
+#include "plant/Rhtr2.h"
 #include "plant/Shtr2.h"
 #include "sim/CaldaPl2.h"
 #include "sim/integrator.h"
@@ -22,7 +26,7 @@ constexpr double kEstimatorReset = 1.0;  // initial covariance and gain when ada
 // c_fw, c_ft, c_fn). A module joins here when it is built; until then its variables keep their
 // initial values. A variable read before its writer has run in a stage holds the previous stage's
 // value.
-constexpr auto kStageOrder = std::to_array<StepFn>({Shtr2, Hpt2, Boil2});
+constexpr auto kStageOrder = std::to_array<StepFn>({Air2, Shtr2, Hpt2, Rhtr2, Ilpt2, Genr2, Boil2});
 
 // ParPanel control that marks loop n for the test.
 constexpr std::array<int, 3> kInTestControl = {6, 5, 4};
