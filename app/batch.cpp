@@ -252,7 +252,10 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
 
     // ---- the program, its panels loaded; the actions checked against them ----
     auto s = o.uir ? std::make_unique<Sim>(o.uir) : std::make_unique<Sim>();
-    if (!o.stageOrder.empty()) s->stageOrder = o.stageOrder;
+    if (!o.stageOrder.empty()) {  // a plant of the caller's own, without our physical ranges
+      s->stageOrder = o.stageOrder;
+      s->rangeLimits = {};
+    }
     if (ProgramSetUp(*s) == -1) Refuse("no se pudieron cargar los paneles: " + s->ui.lastCallError());
     for (const Action& a : actions) CheckAction(a, *s);
     s->ui.onPopup = [&err](const ui::Popup& p) { err << "popup: " << p.title << ": " << p.text << "\n"; };

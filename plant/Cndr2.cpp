@@ -40,14 +40,14 @@ constexpr double kCondPumps = 2.0;       // condensate pumps in parallel
 constexpr double kMotorPolePairs = 2.0;
 constexpr double kMotorTorqueConst = 0.000615533;  // lbf·ft/V²
 constexpr double kMotorBreakdownSlip = 0.05;
-constexpr double kPumpInertia = 468.0;       // one pump and its motor, lbf·ft·s²
-constexpr double kInPerFt2 = 144.0;          // in²/ft²
-constexpr double kHtrMetalMass = 70376.0;    // lb of LP heater tubes
-constexpr double kHtrMetalCp = 0.11;         // Btu/(lb·°R)
-constexpr double kHtrMetalTempFactor = 1.05; // metal temperature over water temperature
-constexpr double kHtrWaterVolume = 93.02;    // ft³ of water in the LP heater
-constexpr double kHtrConstHeat = 1647.52;    // constant heat input to the LP heater, Btu/s
-constexpr double kLvl0 = -29.138;            // deaerator level, quadratic in DtrWtrVol
+constexpr double kPumpInertia = 468.0;        // one pump and its motor, lbf·ft·s²
+constexpr double kInPerFt2 = 144.0;           // in²/ft²
+constexpr double kHtrMetalMass = 70376.0;     // lb of LP heater tubes
+constexpr double kHtrMetalCp = 0.11;          // Btu/(lb·°R)
+constexpr double kHtrMetalTempFactor = 1.05;  // metal temperature over water temperature
+constexpr double kHtrWaterVolume = 93.02;     // ft³ of water in the LP heater
+constexpr double kHtrConstHeat = 1647.52;     // constant heat input to the LP heater, Btu/s
+constexpr double kLvl0 = -29.138;             // deaerator level, quadratic in DtrWtrVol
 constexpr double kLvl1 = -0.0095377;
 constexpr double kLvl2 = 2.026e-06;
 constexpr double kDrumMiscFactor = 2.0;  // drum auxiliary steam per unit reaching the deaerator
@@ -125,13 +125,12 @@ int Cndr2(Sim& s) {
   // pump speed: one motor against one pump, whose load torque is its hydraulic power
   // w·ΔP·144/ρ (ft·lbf/s) over speed and efficiency. A shut valve (w = 0) leaves no load torque,
   // and the efficiency there is still positive (4.34174e-07·N²)
-  p.dCondPmpSpeed = (Tm - w * (p.CondPmpDischPress - p.CondPress) * kInPerFt2 /
-                              (p.CondPmpSpeed * rhof * eta)) /
-                    kPumpInertia;
+  p.dCondPmpSpeed =
+      (Tm - w * (p.CondPmpDischPress - p.CondPress) * kInPerFt2 / (p.CondPmpSpeed * rhof * eta)) /
+      kPumpInertia;
 
   // LP heater energy: the total pumped flow passes through it, heated by the extractions and the
   // constant heat input (the bypass reduces only the flow that reaches the deaerator)
-  p.dLpHtrEnth =
-      (p.CondFlow * (p.CondPmpOutEnth - p.LpHtrEnth) + Ql + kHtrConstHeat) / Cl;
+  p.dLpHtrEnth = (p.CondFlow * (p.CondPmpOutEnth - p.LpHtrEnth) + Ql + kHtrConstHeat) / Cl;
   return 0;
 }

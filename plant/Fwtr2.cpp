@@ -27,39 +27,38 @@ namespace {
 
 constexpr double kValveMin = 1.0;  // feedwater valve signal range: shut at 1, fully open at 5
 constexpr double kValveMax = 5.0;
-constexpr double kShaftInertia = 2161.7;  // feed pumps and feed-pump turbine, lbf·ft·s²
-constexpr double kEconWaterVolume = 2100.0;  // ft³
-constexpr double kEconMetalMass = 721000.0;  // lb of economizer tubes
-constexpr double kHtrWaterVolume = 114.67;   // ft³, feedwater side of the HP heater
-constexpr double kHtrMetalMass = 108400.0;   // lb of HP heater tubes
-constexpr double kMetalCp = 0.11;            // Btu/(lb·°R), both
+constexpr double kShaftInertia = 2161.7;      // feed pumps and feed-pump turbine, lbf·ft·s²
+constexpr double kEconWaterVolume = 2100.0;   // ft³
+constexpr double kEconMetalMass = 721000.0;   // lb of economizer tubes
+constexpr double kHtrWaterVolume = 114.67;    // ft³, feedwater side of the HP heater
+constexpr double kHtrMetalMass = 108400.0;    // lb of HP heater tubes
+constexpr double kMetalCp = 0.11;             // Btu/(lb·°R), both
 constexpr double kHtrMetalTempFactor = 1.05;  // HP heater metal temperature over its water's
 constexpr double kIn2PerFt2 = 144.0;
-constexpr double kDrainThreshold = 493.03;  // feedwater flow below which the drains bypass the
-                                            // deaerator, lb/s
+// feedwater flow, lb/s, below which the HP heater drains are not cascaded to the deaerator
+constexpr double kDrainThreshold = 493.03;
 
 }  // namespace
 
 int Fwtr2(Sim& s) {
   Plant& p = s.p;
-  double unusedT = 0.0;  // result of the property fit that this module does not use
+  double unusedT = 0.0;  // results of the property fits that this module does not use
   double unusedRho = 0.0;
 
   // feedwater valve: the actuator state itself is held to [1, 5] (lower limit first), then the
-  // opening fraction 0 to 1. c_fw integrates the state after this stage; the hold is applied again
-  // at every stage
+  // opening fraction 0 to 1. c_fw gives the state its rate later in the stage; the hold is applied
+  // again at every stage
   if (p.FwVlvPos < kValveMin) p.FwVlvPos = kValveMin;
   if (p.FwVlvPos > kValveMax) p.FwVlvPos = kValveMax;
-  const double a = 1.0 * (p.FwVlvPos - kValveMin) / (kValveMax - kValveMin);
+  const double a = (p.FwVlvPos - kValveMin) / (kValveMax - kValveMin);
 
   // water density at the economizer outlet, at drum pressure
   fwstat(p.EconEnth, p.DrumPress, p.EconWtrDens, unusedT);
 
   // pumps and line: the spray flows and the leak-off are taken at the pump discharge
   double Pm = 0.0, Pv = 0.0, Ph = 0.0, eta = 0.0;
-  fwflow(p.ReHtrSprayFlow, p.SupHtrSprayFlow, p.DtrWtrDens, p.DtrPress, p.DrumPress,
-         p.EconWtrDens, a, p.FeedPmpTurbSpeed, p.FeedPmpFlow, p.FwFlow, Pm, Pv, Ph,
-         p.FwValvePressDrop, eta);
+  fwflow(p.ReHtrSprayFlow, p.SupHtrSprayFlow, p.DtrWtrDens, p.DtrPress, p.DrumPress, p.EconWtrDens,
+         a, p.FeedPmpTurbSpeed, p.FeedPmpFlow, p.FwFlow, Pm, Pv, Ph, p.FwValvePressDrop, eta);
 
   // water leaving the pumps (also the spray water)
   fpstat(p.DtrWtrDens, Pm, p.FwPmpOutEnth);
@@ -91,17 +90,15 @@ int Fwtr2(Sim& s) {
 
   // heat capacities in lb of water equivalent: water mass plus metal M·c·T_metal/h_mean; the
   // heater's metal runs 5 % above its outlet water temperature (in °R)
-  const double Ce =
-      kEconWaterVolume * rhoem + kEconMetalMass * kMetalCp * p.EconMetalTemp / hem;
+  const double Ce = kEconWaterVolume * rhoem + kEconMetalMass * kMetalCp * p.EconMetalTemp / hem;
   const double Ch =
       kHtrWaterVolume * rhohm + kHtrMetalMass * kMetalCp * (kHtrMetalTempFactor * Th) / hhm;
 
   // shaft: turbine torque less the pumps' load, hydraulic power w·ΔP·144/ρ (ft·lbf/s) over speed
   // and efficiency
-  p.dFeedPmpTurbSpeed =
-      (p.FeedPmpTurbTorque -
-       p.FeedPmpFlow * (Pm - p.DtrPress) * kIn2PerFt2 / (p.FeedPmpTurbSpeed * p.DtrWtrDens * eta)) /
-      kShaftInertia;
+  p.dFeedPmpTurbSpeed = (p.FeedPmpTurbTorque - p.FeedPmpFlow * (Pm - p.DtrPress) * kIn2PerFt2 /
+                                                   (p.FeedPmpTurbSpeed * p.DtrWtrDens * eta)) /
+                        kShaftInertia;
 
   // energy of the HP heater and the economizer: only the feedwater passes through them (the
   // sprays and the leak-off leave before the valve)

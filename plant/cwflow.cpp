@@ -6,11 +6,11 @@ namespace {
 
 // Pressure drops are K·n²·w²/ρ in psi with w the flow of one pump in lb/s and ρ in lb/ft³; the
 // pump head is C + Bp·w + A·w² in psi with N in rad/s.
-constexpr double kHeadW2 = -0.0164515;    // pump head, term in w²/ρ
-constexpr double kHeadNW = 0.000120115;   // pump head, term in N·w
-constexpr double kHeadN2 = 0.000157933;   // pump head, term in N²·ρ (shut-off head)
-constexpr double kLineK = 0.003914168;    // line resistance, pumps to valve
-constexpr double kValveK = 0.009434;      // valve resistance at full opening (over a²)
+constexpr double kHeadW2 = -0.0164515;   // pump head, term in w²/ρ
+constexpr double kHeadNW = 0.000120115;  // pump head, term in N·w
+constexpr double kHeadN2 = 0.000157933;  // pump head, term in N²·ρ (shut-off head)
+constexpr double kLineK = 0.003914168;   // line resistance, pumps to valve
+constexpr double kValveK = 0.009434;     // valve resistance at full opening (over a²)
 
 // Below this opening the valve counts as shut. The open-valve flow is proportional to a for small
 // a (about 660·a lb/s at full load), so below 1e-100 it is under 1e-97 lb/s; above it the valve

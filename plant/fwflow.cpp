@@ -7,7 +7,7 @@ namespace {
 // Pressures in psi, flows in lb/s, densities in lb/ft³, speeds in rad/s. A line resistance R gives
 // the drop R·W²; a pump head is K0 + K1·W + K2·W² with K2 ~ 1/ρ, K1 ~ N and K0 ~ N²·ρ.
 constexpr double kBoosterSpeedRatio = 0.333333;  // booster pump speed over main pump speed
-constexpr double kLeakOff = 19.6677;  // constant flow leaving at the pump discharge, lb/s
+constexpr double kLeakOff = 19.6677;      // constant flow leaving at the pump discharge, lb/s
 constexpr double kValveK = 0.0011721;     // valve, fully open: R_v = kValveK/(a²·ρ_s)
 constexpr double kHeaterK = 0.0047469;    // HP heater and piping: R_h = kHeaterK/ρ_s
 constexpr double kEconK = 0.003878121;    // economizer: R_e = kEconK/ρ_e

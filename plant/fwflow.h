@@ -22,5 +22,4 @@
 // A shut valve (a at or below 1e-6) carries no feedwater: the whole pump flow goes to the bypass,
 // and the line downstream of the valve stands at the drum pressure.
 int fwflow(double wr, double ws, double rhos, double Ps, double Pd, double rhoe, double a, double N,
-           double& w, double& FwFlow, double& Pm, double& Pv, double& Ph, double& dPv,
-           double& eta);
+           double& w, double& FwFlow, double& Pm, double& Pv, double& Ph, double& dPv, double& eta);

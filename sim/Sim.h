@@ -15,6 +15,7 @@
 #include "ui/Runtime.h"
 
 struct Sim;
+struct RangeLimit;
 
 // A plant module or continuous controller of the fixed call order of a stage.
 using StepFn = int (*)(Sim&);
@@ -93,7 +94,8 @@ struct Sim : ExecVars, PanelHandles {
   Plant p;
   std::array<AdaptiveLoop, 3> KREV{AdaptiveLoop(1), AdaptiveLoop(2), AdaptiveLoop(3)};
   Integrator rk;
-  std::span<const StepFn> stageOrder;  // the fixed call order of one stage
+  std::span<const StepFn> stageOrder;       // the fixed call order of one stage
+  std::span<const RangeLimit> rangeLimits;  // physical ranges monitored after each tick
   std::optional<LimitStop> limitStop;
   ui::Runtime ui;
 

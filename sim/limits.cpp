@@ -26,7 +26,7 @@ bool CheckSimulationLimits(Sim& s) {
     const double x = s.p.*e.x;
     if (!std::isfinite(x)) return Freeze(s, e.name, x, "el estado dejó de ser un número finito");
   }
-  for (const RangeLimit& r : kRangeLimits) {
+  for (const RangeLimit& r : s.rangeLimits) {
     const double x = s.p.*r.var;
     if (!(r.lo <= x && x <= r.hi)) return Freeze(s, r.name, x, r.reason);
   }

@@ -15,10 +15,55 @@ struct RangeLimit {
   std::string_view reason;
 };
 
-// Physical ranges of the monitored variables; the plant modules add theirs beside their physics.
-inline constexpr std::array<RangeLimit, 0> kRangeLimits{};
+namespace limits_detail {
+inline constexpr double kPositive = 0x1p-1022;  // smallest normal double: "greater than zero"
+inline constexpr double kNone = 1.0e300;         // no upper limit
+inline constexpr double kSync = 376.991;         // synchronous speed, rad/s
+}  // namespace limits_detail
 
-// Checks the states and the monitored ranges. On the first violation records it in s.limitStop,
+// Physical ranges of the monitored variables: beyond them the property fits, flow laws and balances
+// of the plant stop meaning anything (a square root of a negative number, a division by a speed or
+// a steam space of zero, a generator that has slipped a pole).
+// clang-format off
+inline constexpr auto kRangeLimits = [] {
+  using namespace limits_detail;
+  return std::to_array<RangeLimit>({
+    // the swing equation has no damping and the bus a fixed frequency: more than 5 % off synchronous
+    // speed the generator is out of step
+    {"GenRotorSpeed", &Plant::GenRotorSpeed, 0.95 * kSync, 1.05 * kSync,
+     "el generador perdió el sincronismo: velocidad a más del 5 % de la síncrona"},
+    // the saturation fits of the drum and the deaerator are functions of a positive steam density
+    {"DrumStmDens", &Plant::DrumStmDens, kPositive, kNone, "densidad del vapor del domo no positiva"},
+    {"DrumPress", &Plant::DrumPress, kPositive, kNone, "presión del domo no positiva"},
+    {"DtrStmDens", &Plant::DtrStmDens, kPositive, kNone, "densidad del vapor del deareador no positiva"},
+    {"DtrPress", &Plant::DtrPress, kPositive, kNone, "presión del deareador no positiva"},
+    // a vessel empty of water or of steam: the two-phase balance loses its meaning (and the steam
+    // space, a divisor of the balance, vanishes)
+    {"DrumWtrVol", &Plant::DrumWtrVol, kPositive, 1958.72, "el domo quedó vacío o lleno de agua (1958.72 ft³)"},
+    {"DtrWtrVol", &Plant::DtrWtrVol, kPositive, 8029.9, "el deareador quedó vacío o lleno de agua (8029.9 ft³)"},
+    // the flow laws take the square root of density times pressure of each steam volume
+    {"PriSupHtrDens", &Plant::PriSupHtrDens, kPositive, kNone, "densidad del sobrecalentador primario no positiva"},
+    {"SecSupHtrDens", &Plant::SecSupHtrDens, kPositive, kNone, "densidad del sobrecalentador secundario no positiva"},
+    {"StmChestDens", &Plant::StmChestDens, kPositive, kNone, "densidad de la caja de vapor no positiva"},
+    {"ReHtrDens", &Plant::ReHtrDens, kPositive, kNone, "densidad del recalentador no positiva"},
+    {"CrossDens", &Plant::CrossDens, kPositive, kNone, "densidad del cruce no positiva"},
+    {"SupHtrOutPress", &Plant::SupHtrOutPress, kPositive, kNone, "presión del vapor principal no positiva"},
+    {"StmChestPress", &Plant::StmChestPress, kPositive, kNone, "presión de la caja de vapor no positiva"},
+    {"ReHtrOutPress", &Plant::ReHtrOutPress, kPositive, kNone, "presión del recalentado no positiva"},
+    {"CrossPress", &Plant::CrossPress, kPositive, kNone, "presión del cruce no positiva"},
+    {"CondPress", &Plant::CondPress, kPositive, kNone, "presión del condensador no positiva"},
+    // the load torque of every pump and fan is its hydraulic power divided by its speed
+    {"CircPmpSpeed", &Plant::CircPmpSpeed, kPositive, kNone, "bombas de circulación detenidas"},
+    {"CondPmpSpeed", &Plant::CondPmpSpeed, kPositive, kNone, "bombas de condensado detenidas"},
+    {"FeedPmpTurbSpeed", &Plant::FeedPmpTurbSpeed, kPositive, kNone, "bomba de alimentación detenida"},
+    {"FDFanSpeed", &Plant::FDFanSpeed, kPositive, kNone, "ventiladores de tiro forzado detenidos"},
+    {"IDFanSpeed", &Plant::IDFanSpeed, kPositive, kNone, "ventiladores de tiro inducido detenidos"},
+  });
+}();
+// clang-format on
+
+// Checks the states and the monitored ranges (s.rangeLimits, kRangeLimits unless a test plant says
+// otherwise). On the first violation records it in s.limitStop,
 // sets SimPaused, tells the operator and returns true.
 bool CheckSimulationLimits(Sim& s);
 

@@ -6,6 +6,8 @@
 #include "adaptive/AdaptiveLoop.h"
 #include "plant/Air2.h"
 #include "plant/Boil2.h"
+#include "plant/Cndr2.h"
+#include "plant/Fwtr2.h"
 #include "plant/Genr2.h"
 #include "plant/Hpt2.h"
 #include "plant/Ilpt2.h"
@@ -26,7 +28,8 @@ constexpr double kEstimatorReset = 1.0;  // initial covariance and gain when ada
 // c_fw, c_ft, c_fn). A module joins here when it is built; until then its variables keep their
 // initial values. A variable read before its writer has run in a stage holds the previous stage's
 // value.
-constexpr auto kStageOrder = std::to_array<StepFn>({Air2, Shtr2, Hpt2, Rhtr2, Ilpt2, Genr2, Boil2});
+constexpr auto kStageOrder =
+    std::to_array<StepFn>({Air2, Shtr2, Hpt2, Rhtr2, Ilpt2, Genr2, Cndr2, Boil2, Fwtr2});
 
 // ParPanel control that marks loop n for the test.
 constexpr std::array<int, 3> kInTestControl = {6, 5, 4};

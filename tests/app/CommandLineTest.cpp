@@ -31,6 +31,23 @@ TEST(CommandLine, RunWritesCsvToStandardOutput) {
   EXPECT_EQ(r.out.rfind("SimTime,SP_LoadCtrlUnit\n", 0), 0u) << r.out;
 }
 
+TEST(CommandLine, FullLoadMinuteShowsTheDesignValues) {
+  const Result r = Calda(
+      "run --op 100 --until 60 --vars SupHtrOutPress,SupHtrOutTemp,ReHtrOutTemp,TurbPowerMW,DrumLevel,CondPress "
+      "--csv -");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+  double t, p, ts, trh, mw, level, pc;
+  ASSERT_EQ(std::sscanf(last.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf", &t, &p, &ts, &trh, &mw, &level, &pc), 7) << last;
+  EXPECT_NEAR(t, 60.0, 1e-9);
+  EXPECT_NEAR(p, 2415.0, 1.0);      // main-steam pressure, psia
+  EXPECT_NEAR(ts, 1459.67, 0.5);    // main-steam temperature, °R (1000 °F)
+  EXPECT_NEAR(trh, 1459.67, 0.5);   // hot reheat, °R
+  EXPECT_NEAR(mw, 600.0, 1.0);      // rated power
+  EXPECT_NEAR(level, 0.0, 0.01);    // drum level
+  EXPECT_NEAR(pc, 0.68, 0.01);      // condenser pressure, psia
+}
+
 TEST(CommandLine, BadInputGivesOneLineAndStatusTwo) {
   for (const char* args : {"run --until 5 --vars Nope", "run --until 5 --frobnicate", "run", "nosuchcommand"}) {
     SCOPED_TRACE(args);

@@ -92,6 +92,7 @@ TEST(Step, LoadRampTestTimelines) {
 
     bool sawMode3 = false, sawMode2 = false;
     while (s->SimTime < t0 + c.rampLength + c.switchDelay + 1.0) {
+      ASSERT_FALSE(s->limitStop);
       const double t = s->SimTime;  // time at the start of the step
       Tick(*s);
       if (t0 <= t && t < t0 + 0.1) {  // the start tick

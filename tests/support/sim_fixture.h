@@ -14,7 +14,7 @@ int NoPlant(Sim& s);
 inline constexpr StepFn kNoPlant[] = {NoPlant};
 
 // A simulation with its 18 panels loaded and the main panel shown, as after start-up, stepping
-// `order` (by default no plant).
+// `order` (by default no plant). The physical ranges are watched only for the program's own order.
 std::unique_ptr<Sim> LoadedSim(std::span<const StepFn> order = kNoPlant);
 
 // n timer ticks through the runtime, as the timer delivers them.
