@@ -7,6 +7,7 @@
 #include "plant/Shtr2.h"
 #include "plant/hpext.h"
 #include "plant/hpstat.h"
+#include "sim/CaldaPl2.h"
 #include "sim/Sim.h"
 
 namespace {
@@ -45,14 +46,7 @@ TEST(HpTurbine, FullLoadExhaustFlowIsTheReheatFlow) {
 TEST(HpTurbine, FullLoadFromSuperheaterStates) {
   // the superheater at its full-load states feeds the turbine its steady inlet flow and entropy
   Sim s;
-  s.p.PriSupHtrDens = 4.98491535807896;
-  s.p.PriSupHtrEnth = 1250.23310979154;
-  s.p.SecSupHtrDens = 3.13810277829906;
-  s.p.SecSupHtrEnth = 1460.10650431282;
-  s.p.StmChestDens = 2.55775629533604;
-  s.p.TurbVlvPos = 4.99559866411852;
-  s.p.SupHtrSprayAct = 4.23852676859542;
-  s.p.DrumStmDens = 9.43548344408017;
+  InitStdySt100(s);  // the full-load states
   s.p.ReHtrDens = 0.665598852489978;
   Shtr2(s);
   Hpt2(s);

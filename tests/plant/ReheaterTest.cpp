@@ -10,6 +10,7 @@
 #include "plant/Shtr2.h"
 #include "plant/rhstat.h"
 #include "plant/rystat.h"
+#include "sim/CaldaPl2.h"
 #include "sim/Sim.h"
 
 namespace {
@@ -154,14 +155,7 @@ TEST(Reheater, FullLoadOutflowIsTheBuiltInReheatFlow) {
 TEST(Reheater, FullLoadFedByTheHpTurbineHoldsItsMassAndMeanState) {
   // the superheater and HP turbine at their full-load states feed the reheater its cold reheat
   Sim s;
-  s.p.PriSupHtrDens = 4.98491535807896;
-  s.p.PriSupHtrEnth = 1250.23310979154;
-  s.p.SecSupHtrDens = 3.13810277829906;
-  s.p.SecSupHtrEnth = 1460.10650431282;
-  s.p.StmChestDens = 2.55775629533604;
-  s.p.TurbVlvPos = 4.99559866411852;
-  s.p.SupHtrSprayAct = 4.23852676859542;
-  s.p.DrumStmDens = 9.43548344408017;
+  InitStdySt100(s);  // the full-load states
   SetStates(s, kFullLoad);
   s.p.ReHtrMetalTemp = 1350.0;
   Shtr2(s);
