@@ -252,10 +252,7 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
 
     // ---- the program, its panels loaded; the actions checked against them ----
     auto s = o.uir ? std::make_unique<Sim>(o.uir) : std::make_unique<Sim>();
-    if (!o.stageOrder.empty()) {  // a plant of the caller's own, without our physical ranges
-      s->stageOrder = o.stageOrder;
-      s->rangeLimits = {};
-    }
+    if (!o.stageOrder.empty()) UsePlant(*s, o.stageOrder);
     if (ProgramSetUp(*s) == -1) Refuse("no se pudieron cargar los paneles: " + s->ui.lastCallError());
     for (const Action& a : actions) CheckAction(a, *s);
     s->ui.onPopup = [&err](const ui::Popup& p) { err << "popup: " << p.title << ": " << p.text << "\n"; };
@@ -265,8 +262,9 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (test) {
       Must(s->ui.pickMenu(test == 1 ? "Test1100" : "Test277"), "--test");
       if (testStart) Must(s->ui.commit(s->ParPanel, 3, *testStart), "--test-start");
-      constexpr int kMark[] = {0, 6, 5, 4};  // ParPanel control marking loop n
-      for (int n : testLoops) Must(s->ui.commit(s->ParPanel, kMark[n], 1.0), "--test-loops");
+      for (int n : testLoops) {
+        Must(s->ui.commit(s->ParPanel, kTestMarkControl[n - 1], 1.0), "--test-loops");
+      }
       Must(s->ui.commit(s->ParPanel, ControlWithCallback(*s, s->ParPanel, "HideParPanel")), "--test");
     }
     Output output(o.csv, out);

@@ -4,6 +4,7 @@
 // form (sim, menuBar, menuItem, panel).
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "sim/Sim.h"
@@ -28,6 +29,8 @@ int ModKREV1(Sim& s, int panel, int control, int event);
 int ModKREV2(Sim& s, int panel, int control, int event);
 int ModKREV3(Sim& s, int panel, int control, int event);
 int HideParPanel(Sim& s, int panel, int control, int event);
+// ParPanel control that marks adaptive loop n (1, 2, 3) for the test: kTestMarkControl[n - 1].
+inline constexpr std::array<int, 3> kTestMarkControl = {6, 5, 4};
 
 // ---- run control (sim/run_control.cpp) ----
 // Initialisation as the program starts: loads the 18 panels (LoadPanels) and displays MainPanel.

@@ -101,3 +101,8 @@ struct Sim : ExecVars, PanelHandles {
 
   AdaptiveLoop& loop(int n) { return KREV[n - 1]; }
 };
+
+// Steps `order` instead of the program's plant (tests, experiments). Any other order than the
+// program's own leaves the missing modules' variables at zero, so the physical ranges of the plant
+// are not watched for it; the finite check of the states stays.
+void UsePlant(Sim& s, std::span<const StepFn> order);

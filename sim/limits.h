@@ -62,8 +62,8 @@ inline constexpr auto kRangeLimits = [] {
 }();
 // clang-format on
 
-// Checks the states and the monitored ranges (s.rangeLimits, kRangeLimits unless a test plant says
-// otherwise). On the first violation records it in s.limitStop,
+// Checks the states and the monitored ranges (s.rangeLimits: kRangeLimits, none for a plant of a
+// test's own, see UsePlant). On the first violation records it in s.limitStop,
 // sets SimPaused, tells the operator and returns true.
 bool CheckSimulationLimits(Sim& s);
 

@@ -125,17 +125,17 @@ int ModTstart(Sim& s, int, int, int event) {
 }
 
 int ModKREV1(Sim& s, int, int, int event) {
-  if (event == ui::EVENT_COMMIT) s.ui.GetCtrlVal(s.ParPanel, 6, s.loop(1).InTest);
+  if (event == ui::EVENT_COMMIT) s.ui.GetCtrlVal(s.ParPanel, kTestMarkControl[0], s.loop(1).InTest);
   return 0;
 }
 
 int ModKREV2(Sim& s, int, int, int event) {
-  if (event == ui::EVENT_COMMIT) s.ui.GetCtrlVal(s.ParPanel, 5, s.loop(2).InTest);
+  if (event == ui::EVENT_COMMIT) s.ui.GetCtrlVal(s.ParPanel, kTestMarkControl[1], s.loop(2).InTest);
   return 0;
 }
 
 int ModKREV3(Sim& s, int, int, int event) {
-  if (event == ui::EVENT_COMMIT) s.ui.GetCtrlVal(s.ParPanel, 4, s.loop(3).InTest);
+  if (event == ui::EVENT_COMMIT) s.ui.GetCtrlVal(s.ParPanel, kTestMarkControl[2], s.loop(3).InTest);
   return 0;
 }
 

@@ -31,9 +31,6 @@ constexpr double kEstimatorReset = 1.0;  // initial covariance and gain when ada
 constexpr auto kStageOrder =
     std::to_array<StepFn>({Air2, Shtr2, Hpt2, Rhtr2, Ilpt2, Genr2, Cndr2, Boil2, Fwtr2});
 
-// ParPanel control that marks loop n for the test.
-constexpr std::array<int, 3> kInTestControl = {6, 5, 4};
-
 void ShowMode(Sim& s, int n) {
   const AdaptiveStationIds& ids = kAdaptiveStations[n - 1];
   s.ui.SetCtrlVal(s.*ids.plantPanel, ids.modeSelector, s.loop(n).Mode);
@@ -46,7 +43,7 @@ bool TakesPart(Sim& s, int n) {
   if (L.InTest == 0) return false;
   if (L.NoModel == 0) return true;
   L.InTest = 0;
-  s.ui.SetCtrlVal(s.ParPanel, kInTestControl[n - 1], 0);
+  s.ui.SetCtrlVal(s.ParPanel, kTestMarkControl[n - 1], 0);
   char text[256];
   std::snprintf(text, sizeof text,
                 "El lazo adaptable %d no tiene un modelo identificado:\n"

@@ -69,8 +69,7 @@ TEST(Step, EachLoopSamplesEveryNsSteps) {
 void ArmTest(Sim& s, const char* menu, double t0, std::initializer_list<int> loops) {
   s.ui.pickMenu(menu);
   ASSERT_FALSE(s.ui.commit(s.ParPanel, 3, t0));
-  constexpr int kMark[] = {0, 6, 5, 4};
-  for (int n : loops) ASSERT_FALSE(s.ui.commit(s.ParPanel, kMark[n], 1.0));
+  for (int n : loops) ASSERT_FALSE(s.ui.commit(s.ParPanel, kTestMarkControl[n - 1], 1.0));
   ASSERT_FALSE(s.ui.commit(s.ParPanel, 60));
 }
 

@@ -10,9 +10,7 @@ int NoPlant(Sim&) { return 0; }
 
 std::unique_ptr<Sim> LoadedSim(std::span<const StepFn> order) {
   auto s = std::make_unique<Sim>();
-  s->stageOrder = order;
-  // a partial plant (or none) leaves variables of the missing modules at zero: no physical ranges
-  if (order.data() != DefaultStageOrder().data()) s->rangeLimits = {};
+  UsePlant(*s, order);
   if (ProgramSetUp(*s) != 0) return nullptr;
   return s;
 }
