@@ -3,6 +3,8 @@
 
 #include "sim/declare.h"
 
+struct Sim;
+
 // clang-format off
 #define C_FT_VARS(STATE, VAR) \
   STATE(FeedPmpTurbValvePos, "señal", "posición de la válvula de la turbina de la bomba de alimentación") \
@@ -12,3 +14,7 @@
 struct c_ftVars {
   C_FT_VARS(CALDA_DECLARE_STATE, CALDA_DECLARE_VAR)
 };
+
+// First-order lag from loop 1's output to the feed-pump-turbine valve (unclamped here; the IP/LP
+// turbine limits the state). Sixteenth of the stage, after c_fw, before c_fn.
+int c_ft(Sim& s);

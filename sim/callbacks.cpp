@@ -2,6 +2,7 @@
 // items and timer. A name the file uses but this table lacks stops start-up.
 #include <array>
 
+#include "control/Station.h"
 #include "sim/CaldaPl2.h"
 
 namespace {
@@ -49,6 +50,10 @@ const auto kTable = std::to_array<ui::CallbackEntry>({
     CALDA_CONTROL(ModKREV2),
     CALDA_CONTROL(ModKREV3),
     CALDA_CONTROL(HideParPanel),
+    // controller stations of the conventional loops
+#define CALDA_STATION_ENTRY(action, loop) CALDA_CONTROL(action##_##loop),
+    CALDA_STATION_CALLBACKS(CALDA_STATION_ENTRY)
+#undef CALDA_STATION_ENTRY
 });
 
 #undef CALDA_CONTROL

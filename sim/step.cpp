@@ -4,6 +4,14 @@
 #include <cstdio>
 
 #include "adaptive/AdaptiveLoop.h"
+#include "adaptive/C_sh2.h"
+#include "adaptive/c_ft.h"
+#include "control/C_br2.h"
+#include "control/C_rh2.h"
+#include "control/C_tr2.h"
+#include "control/c_cn.h"
+#include "control/c_fn.h"
+#include "control/c_fw.h"
 #include "plant/Air2.h"
 #include "plant/Boil2.h"
 #include "plant/Cndr2.h"
@@ -23,13 +31,12 @@ constexpr double kRampRate = 0.0125;     // load-demand units per second: 15 % o
 constexpr double kDisplayPeriod = 1.0;   // s of simulated time between plant display refreshes
 constexpr double kEstimatorReset = 1.0;  // initial covariance and gain when adaptation restarts
 
-// The fixed order of one stage: plant models first (Air2, Shtr2, Hpt2, Rhtr2, Ilpt2, Genr2, Cndr2,
-// Boil2, Fwtr2), then continuous controllers and actuator stages (C_sh2, C_br2, C_tr2, C_rh2, c_cn,
-// c_fw, c_ft, c_fn). A module joins here when it is built; until then its variables keep their
-// initial values. A variable read before its writer has run in a stage holds the previous stage's
-// value.
-constexpr auto kStageOrder =
-    std::to_array<StepFn>({Air2, Shtr2, Hpt2, Rhtr2, Ilpt2, Genr2, Cndr2, Boil2, Fwtr2});
+// The fixed order of one stage: plant models first, then continuous controllers and actuator
+// stages. A variable read before its writer has run in a stage holds the previous stage's value.
+constexpr auto kStageOrder = std::to_array<StepFn>({
+    Air2, Shtr2, Hpt2, Rhtr2, Ilpt2, Genr2, Cndr2, Boil2, Fwtr2,  // plant
+    C_sh2, C_br2, C_tr2, C_rh2, c_cn, c_fw, c_ft, c_fn,           // control
+});
 
 void ShowMode(Sim& s, int n) {
   const AdaptiveStationIds& ids = kAdaptiveStations[n - 1];

@@ -1,0 +1,64 @@
+// Deaerator level and condensate flow: the level PID (derivative taken on the proportional term)
+// plus a load feed-forward from the reheater pressure is the set-point of the condensate flow PI,
+// whose output positions the condensate valve through a 5 s lag (read by Cndr2).
+//
+// Runs after C_rh2 and before c_fw; the plant inputs are of this stage.
+#include "control/c_cn.h"
+
+#include "control/signal.h"
+#include "sim/Sim.h"
+
+namespace {
+
+constexpr double kReHtrPressSpan = 800.0;   // psia
+constexpr double kCondFlowSpan = 1355.0;    // lb/s
+constexpr double kDtrLvlLo = -20.0;         // level units
+constexpr double kDtrLvlSpan = 40.0;
+constexpr double kLoadFfWeight = 0.1;       // weight of the reheater-pressure feed-forward
+constexpr double kFlowSigFactor = 0.1;      // share of the flow signal compared with the demand
+constexpr double kCommonFactor = 1.0;       // common factor of both
+constexpr double kValveLag = 5.0;           // s
+
+}  // namespace
+
+int c_cn(Sim& s) {
+  using control::Limit;
+  using control::Signal;
+  Plant& p = s.p;
+
+  // rate of the proportional term between the two preceding evaluations
+  p.PTermRate_DtrLevelCtrl =
+      (p.PTerm_DtrLevelCtrl - p.PrevPTerm_DtrLevelCtrl) / control::kRateDivisor;
+  p.PrevPTerm_DtrLevelCtrl = p.PTerm_DtrLevelCtrl;
+
+  p.ReHtrPressSig = Signal(p.ReHtrOutPress, 0.0, kReHtrPressSpan);
+  p.CondFlowSig = Signal(p.CondFlow, 0.0, kCondFlowSpan);
+  p.DtrLvlSig = Signal(p.DtrLvl, kDtrLvlLo, kDtrLvlSpan);
+  p.DtrLvlSPSig = Signal(p.SP_DtrLevelCtrl, kDtrLvlLo, kDtrLvlSpan);
+
+  // In manual both proportional terms keep their last automatic values and are still integrated.
+  if (p.Mode_DtrLevelCtrl == 0) {
+    p.Err_DtrLevelCtrl = p.DtrLvlSPSig - p.DtrLvlSig;
+    p.PTerm_DtrLevelCtrl = p.Err_DtrLevelCtrl * p.Kp_DtrLevelCtrl;
+    control::Hold(p.Int_DtrLevelCtrl, -5.0, 5.0);
+    p.DTerm_DtrLevelCtrl = p.Td_DtrLevelCtrl * p.PTermRate_DtrLevelCtrl;
+    p.Out_DtrLevelCtrl =
+        Limit(p.PTerm_DtrLevelCtrl + p.Int_DtrLevelCtrl + p.DTerm_DtrLevelCtrl, -5.0, 5.0);
+  }
+
+  p.SP_CondFlowCtrl = p.Out_DtrLevelCtrl + p.ReHtrPressSig * kLoadFfWeight * kCommonFactor;
+
+  if (p.Mode_CondFlowCtrl == 0) {
+    p.PTerm_CondFlowCtrl =
+        p.Kp_CondFlowCtrl * (p.SP_CondFlowCtrl - p.CondFlowSig * kFlowSigFactor * kCommonFactor);
+    // rescaled to a flow signal for the display; in manual it keeps the unscaled demand
+    p.SP_CondFlowCtrl = p.SP_CondFlowCtrl / (kFlowSigFactor * kCommonFactor);
+    control::Hold(p.Int_CondFlowCtrl, 1.0, 5.0);
+    p.Out_CondFlowCtrl = Limit(p.PTerm_CondFlowCtrl + p.Int_CondFlowCtrl, 1.0, 5.0);
+  }
+
+  p.dInt_DtrLevelCtrl = p.PTerm_DtrLevelCtrl / p.Ti_DtrLevelCtrl;
+  p.dInt_CondFlowCtrl = p.PTerm_CondFlowCtrl / p.Ti_CondFlowCtrl;
+  p.dCondVlvPos = (p.Out_CondFlowCtrl - p.CondVlvPos) / kValveLag;
+  return 0;
+}

@@ -1,0 +1,40 @@
+// Furnace pressure: a reverse-acting PI (negative gain) positions the ID fan damper through a 5 s
+// lag; opening the damper lowers the furnace pressure (Air2). A feed-forward from the air flow is
+// part of the law with a weight of 0.
+//
+// Runs last in a stage; FncPress (Air2) and AirFlowSig (C_br2) are of this stage.
+#include "control/c_fn.h"
+
+#include "control/signal.h"
+#include "sim/Sim.h"
+
+namespace {
+
+constexpr double kPressLo = 14.0;      // psia
+constexpr double kPressSpan = 1.0;     // psia
+constexpr double kAirFfWeight = 0.0;   // air-flow feed-forward: not used
+constexpr double kDamperLag = 5.0;     // s
+
+}  // namespace
+
+int c_fn(Sim& s) {
+  using control::Limit;
+  using control::Signal;
+  Plant& p = s.p;
+
+  const double press = Signal(p.FncPress, kPressLo, kPressSpan);
+  const double pressSP = Signal(p.SP_FncPressCtrl, kPressLo, kPressSpan);
+
+  // In manual the proportional term is 0, so the integral state holds where it was.
+  p.PTerm_FncPressCtrl = 0.0;
+  if (p.Mode_FncPressCtrl == 0) {
+    p.PTerm_FncPressCtrl = (pressSP - press) * p.Kp_FncPressCtrl;
+    control::Hold(p.Int_FncPressCtrl, 1.0, 5.0);
+    p.Out_FncPressCtrl = Limit(p.PTerm_FncPressCtrl + p.Int_FncPressCtrl, 1.0, 5.0);
+  }
+  const double demand = Limit(p.Out_FncPressCtrl + kAirFfWeight * p.AirFlowSig, 1.0, 5.0);
+
+  p.dFncPressActPos = (demand - p.FncPressActPos) / kDamperLag;
+  p.dInt_FncPressCtrl = p.PTerm_FncPressCtrl / p.Ti_FncPressCtrl;
+  return 0;
+}
