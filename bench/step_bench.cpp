@@ -1,12 +1,14 @@
-// One tick of the simulation (test actions, one RK4 step through the plant modules built so far,
-// the adaptive sample counters, the display cadence) from the 100 % operating point, reported as a
-// rate in simulated seconds per wall-clock second; and one stage of the modules alone. The plant
+// From the 100 % operating point: one tick of the simulation (test actions, one RK4 step through the
+// plant modules, the conventional loops and the actuator stages, the adaptive sample counters, the
+// display cadence) and one integration step alone, each reported as a rate in simulated seconds per
+// wall-clock second; and one stage of the modules alone. The plant
 // is put back at the operating point every simulated minute (outside the timing), so a run that
 // drifts towards a limit of simulation is never measured frozen. Two more benchmarks check that
 // neither makes a heap allocation.
 #include <benchmark/benchmark.h>
 
 #include "sim/CaldaPl2.h"
+#include "sim/integrator.h"
 #include "tests/support/alloc_counter.h"
 
 namespace {
@@ -32,10 +34,18 @@ struct Bench {
   void stage() {
     for (StepFn module : s->stageOrder) module(*s);
   }
+  void step() {
+    BeginStep(s->p, s->rk);
+    for (int k = 1; k <= 4; ++k) {
+      stage();
+      FinishStage(s->p, s->rk, k, s->SimDt);
+    }
+  }
 };
 
-void BM_Tick(benchmark::State& state) {
-  Bench b;
+// Puts the plant back every simulated minute, outside the timing.
+template <class F>
+void Timed(benchmark::State& state, Bench& b, F&& f) {
   int n = 0;
   for (auto _ : state) {
     if (++n == kResetTicks) {
@@ -44,13 +54,25 @@ void BM_Tick(benchmark::State& state) {
       n = 0;
       state.ResumeTiming();
     }
-    b.tick();
+    f();
     benchmark::DoNotOptimize(b.s->p.DrumPress);
   }
   state.counters["sim_s_per_s"] =
       benchmark::Counter(0.1 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_Tick(benchmark::State& state) {
+  Bench b;
+  Timed(state, b, [&] { b.tick(); });
+}
 BENCHMARK(BM_Tick);
+
+void BM_IntegrationStep(benchmark::State& state) {
+  Bench b;
+  Timed(state, b, [&] { b.step(); });
+  state.counters["modules"] = static_cast<double>(b.s->stageOrder.size());
+}
+BENCHMARK(BM_IntegrationStep);
 
 void BM_Stage(benchmark::State& state) {
   Bench b;
@@ -70,6 +92,7 @@ void BM_Allocations(benchmark::State& state) {
     b.reset();
     const std::size_t before = alloc_counter::Count();
     for (int i = 0; i < 100; ++i) b.stage();
+    for (int i = 0; i < 100; ++i) b.step();
     for (int i = 0; i < 100 && !b.s->limitStop; ++i) b.tick();
     allocations += alloc_counter::Count() - before;
   }

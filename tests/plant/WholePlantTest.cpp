@@ -14,8 +14,12 @@ namespace {
 // The plant states: the first 23 entries of the registry (the rest are controller and actuator states).
 constexpr int kPlantStates = 23;
 
-std::unique_ptr<Sim> AtOperatingPoint(const char* menu) {
-  auto s = fixture::LoadedSim(DefaultStageOrder());
+// The nine plant modules come first in the stage order, before the controllers and actuator stages.
+constexpr std::size_t kPlantModules = 9;
+
+std::unique_ptr<Sim> AtOperatingPoint(const char* menu,
+                                      std::span<const StepFn> order = DefaultStageOrder()) {
+  auto s = fixture::LoadedSim(order);
   s->ui.pickMenu(menu);
   return s;
 }
@@ -57,7 +61,8 @@ TEST(WholePlant, PartLoadRotorAngleDriftsWithTheTabledSpeedOffset) {
   EXPECT_LT(std::fabs(s->p.dGenRotorAngle) / s->p.SyncSpeed, 1e-5);
 }
 
-// Open loop (no controller yet moves an actuator): a minute from each point stays near it.
+// Open loop (the plant modules alone: every actuator stays where the point put it): a minute from
+// each point stays near it.
 TEST(WholePlant, OpenLoopMinuteStaysNearTheOperatingPoint) {
   struct Case {
     const char* menu;
@@ -65,7 +70,7 @@ TEST(WholePlant, OpenLoopMinuteStaysNearTheOperatingPoint) {
   };
   for (const Case& c : {Case{"StdySt100", 600.0}, Case{"StdySt77", 0.775 * 600.0}}) {
     SCOPED_TRACE(c.menu);
-    auto s = AtOperatingPoint(c.menu);
+    auto s = AtOperatingPoint(c.menu, DefaultStageOrder().first(kPlantModules));
     s->ui.pickMenu("StartFun");
     fixture::Tick(*s, 600);
     ASSERT_FALSE(s->limitStop);
