@@ -269,24 +269,29 @@ TEST(Deaerator, DerivativeActsOnTheProportionalTermOneEvaluationLate) {
   EXPECT_NEAR(s.p.DTerm_DtrLevelCtrl, 0.0, kExact);
 }
 
-TEST(Deaerator, LevelSignalClamps) {
-  for (double level : {-25.0, -20.0, 0.0, 20.0, 30.0}) {
-    Sim s;
-    s.p.DtrLvl = level;
-    c_cn(s);
-    EXPECT_EQ(s.p.DtrLvlSig, level <= -20.0 ? 1.0 : level >= 20.0 ? 5.0 : 3.0) << level;
+// ---- drum level and feedwater (c_fw) ----
+
+// Both level signals: 1 at the bottom of their range and below, 5 at the top and above, 3 at 0.
+TEST(Levels, SignalsClampAtTheEndsOfTheirRange) {
+  struct Case {
+    double Plant::*level;
+    double Plant::*signal;
+    StepFn law;
+    double span;  // the range is -span .. +span
+  };
+  const Case cases[] = {{&Plant::DrumLevel, &Plant::DrumLvlSig, c_fw, 15.0},
+                        {&Plant::DtrLvl, &Plant::DtrLvlSig, c_cn, 20.0}};
+  for (const Case& c : cases) {
+    for (double f : {-1.5, -1.0, 0.0, 1.0, 1.5}) {
+      Sim s;
+      s.p.*c.level = f * c.span;
+      c.law(s);
+      EXPECT_EQ(s.p.*c.signal, f <= -1.0 ? 1.0 : f >= 1.0 ? 5.0 : 3.0) << c.span << " " << f;
+    }
   }
 }
 
-// ---- drum level and feedwater (c_fw) ----
-
-TEST(DrumLevel, SignalsAndTheFlowBalance) {
-  for (double level : {-20.0, -15.0, 0.0, 15.0, 16.0}) {
-    Sim s;
-    s.p.DrumLevel = level;
-    c_fw(s);
-    EXPECT_EQ(s.p.DrumLvlSig, level <= -15.0 ? 1.0 : level >= 15.0 ? 5.0 : 3.0) << level;
-  }
+TEST(DrumLevel, FlowSetPointIsTheSteamFlowTrimmedByTheLevel) {
   // level at its set-point, level output 0: the flow set-point is the steam-flow signal, and a
   // feedwater flow of the same scale gives no proportional action
   Sim s;
