@@ -1,6 +1,39 @@
-// Vector and matrix operations used by the adaptive loops. Arrays are plain doubles; matrices are
-// row-major.
+// Vector and matrix operations used by the adaptive loops. Arrays are plain doubles; an n x m matrix
+// is n*m doubles in row-major order (element (i, j) at i*m + j). Every operation returns a status:
+// kAnalysisOk, or an error code that leaves its output untouched.
 #pragma once
 
-// Sets the first n elements of a to zero.
+inline constexpr int kAnalysisOk = 0;
+inline constexpr int kAnalysisBadSize = -1;   // a size below its minimum
+inline constexpr int kAnalysisSingular = -2;  // the matrix has no (numerically usable) inverse
+inline constexpr int kAnalysisBadSeed = -3;   // a negative seed
+
+// out (rowsX x colsY) = X (rowsX x colsX) * Y (colsX x colsY). out may overlap X or Y.
+int MatrixMul(const double* X, const double* Y, int rowsX, int colsX, int colsY, double* out);
+
+// out = in^-1 (size x size). Refuses a singular or numerically singular matrix (kAnalysisSingular)
+// and writes nothing then. Matrices up to kStackInverseMax on a side are solved without the heap.
+inline constexpr int kStackInverseMax = 40;
+int InvMatrix(const double* in, int size, double* out);
+
+// out (cols x rows) = in (rows x cols) transposed. out must not overlap in.
+int Transpose(const double* in, int rows, int cols, double* out);
+
+// Element-wise over n elements; out may be the same array as x (or y).
+int Add1D(const double* x, const double* y, int n, double* out);
+int Sub1D(const double* x, const double* y, int n, double* out);
+int Copy1D(const double* in, int n, double* out);
 int Clear1D(double* a, int n);
+
+// Full linear convolution: out has nx + ny - 1 elements, out[k] = sum_i x[i] * y[k - i]. out may be
+// the same array as x (it is written from the highest index down), not y.
+int Convolve(const double* x, int nx, const double* y, int ny, double* out);
+
+// out[i] = in[i - k] for i >= k, out[0 .. k-1] = 0, over n elements. out may be the same array as in.
+int Shift(const double* in, int n, int k, double* out);
+
+int Sum1D(const double* in, int n, double* sum);
+
+// n samples uniform in [-a, a]: a std::mt19937 engine seeded with `seed` gives x_i, and sample i is
+// a * (2 x_i / 2^32 - 1). The same seed gives the same samples on every build and platform.
+int WhiteNoise(int n, double a, int seed, double* out);
