@@ -21,3 +21,13 @@ void ResetCovariance(AdaptiveLoop& loop, double p0) {
   Clear1D(loop.Cov.data(), m2);
   for (int i = 0; i < m; ++i) loop.Cov[i * m + i] = p0;
 }
+
+void ReleaseModel(AdaptiveLoop& loop) {
+  std::vector<double>().swap(loop.Theta);
+  std::vector<double>().swap(loop.Phi);
+  std::vector<double>().swap(loop.Cov);
+  loop.Work = RlsWork{};
+  loop.Design = RstDesign{};
+}
+
+void ReleaseCandidates(AdaptiveLoop& loop) { std::vector<Candidate>().swap(loop.Cand); }

@@ -7,6 +7,8 @@
 #include <array>
 #include <vector>
 
+#include "adaptive/FuncGlob.h"
+#include "adaptive/PolePlacement.h"
 #include "sim/declare.h"
 
 // The loops' output variables, read by the plant side (actuator stages and firing control).
@@ -76,12 +78,27 @@ struct AdaptiveOutputVars {
   FIELD(int, SampleCount, 1, 1, 1, "pasos", "contador de pasos hasta la próxima muestra del controlador") \
   FIELD(int, InTest, 0, 0, 0, "", "el lazo participa en la prueba de rampa") \
   FIELD(int, PanelShown, 0, 0, 0, "", "el panel adaptable está desplegado") \
-  FIELD(int, DesRespSel, 1, 1, 1, "", "último valor del selector de respuesta deseada")
+  FIELD(int, DesRespSel, 1, 1, 1, "", "último valor del selector de respuesta deseada") \
+  FIELD(int, SynthFail, 0, 0, 0, "", "la última síntesis no fue utilizable: se conserva la ley anterior")
 // clang-format on
 
 // Signal histories hold the current sample at index 0.
 inline constexpr int kHistoryLength = 20;
 inline constexpr int kExcitationLength = 2000;
+inline constexpr int kExcitationSeed = 3;  // the same pattern for the three loops
+
+// The structure search's candidates: na = 1 .. 3 (as many b- as a-parameters), nk = 0 .. 10.
+inline constexpr int kCandidates = 33;
+inline constexpr int kCandidateDelays = 11;
+
+// One candidate model of the structure search: its estimator and the sum V of its squared a-priori
+// errors.
+struct Candidate {
+  int na = 0, nk = 0;
+  double V = 0.0;
+  std::vector<double> theta, phi, cov;
+  RlsWork work;
+};
 
 struct AdaptiveLoop {
 #define CALDA_DECLARE_FIELD(type, name, d1, d2, d3, unit, meaning) type name = d1;
@@ -101,6 +118,15 @@ struct AdaptiveLoop {
   std::array<double, 3> BpDen{};            // band-pass denominator
   std::array<double, 3> PidQ{};             // discrete PID coefficients q0, q1, q2
   std::array<double, 7> Chart{};            // values of the loop's panel charts
+  RlsWork Work;                             // the estimator's work arrays for the model in use
+  RstDesign Design;                         // desired polynomials, synthesis arrays and R, S, T
+  std::vector<Candidate> Cand;              // the structure search's candidates while it runs
+  std::array<double, kCandidates> CandCrit{};  // criterion of each candidate at the selection
+
+  // A model and its design exist (NoModel = 0 with both arrays sized alike).
+  bool HasModel() const {
+    return NoModel == 0 && Design.nd > 0 && ModelSize() == Design.NA + Design.NB;
+  }
 
   // Number of model parameters m = NA + NB of the model in use, as it was sized when created
   // (0 while there is none), so that operator entries of NA or NB made since then never reach it.
@@ -109,3 +135,8 @@ struct AdaptiveLoop {
 
 // Restarts the estimator of the model in use: P = p0 * I. Does nothing while no model exists.
 void ResetCovariance(AdaptiveLoop& loop, double p0);
+
+// Releases the model in use (parameters, regressor, covariance, work arrays) and its design.
+void ReleaseModel(AdaptiveLoop& loop);
+// Releases the structure search's candidates.
+void ReleaseCandidates(AdaptiveLoop& loop);

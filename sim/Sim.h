@@ -71,18 +71,6 @@ struct LimitStop {
   std::string reason;
 };
 
-// The loop number n = 1, 2, 3 of each adaptive loop's panels and station controls.
-struct AdaptiveStationIds {
-  int PanelHandles::*plantPanel;  // panel of the loop's station
-  int modeSelector;               // mode selector on the plant panel
-  int PanelHandles::*ownPanel;    // the loop's adaptive panel
-};
-inline constexpr std::array<AdaptiveStationIds, 3> kAdaptiveStations = {{
-    {&PanelHandles::FeedWtrPanel, 35, &PanelHandles::KREV1Panel},
-    {&PanelHandles::SteamPanel, 34, &PanelHandles::KREV2Panel},
-    {&PanelHandles::SuperHtrPanel, 25, &PanelHandles::KREV3Panel},
-}};
-
 struct Sim : ExecVars, PanelHandles {
   // Binds the resource file's callbacks to the program's callback table; throws ui::ResourceError
   // when a name does not resolve. Panels are loaded by LoadPanels.

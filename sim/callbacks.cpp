@@ -2,6 +2,7 @@
 // items and timer. A name the file uses but this table lacks stops start-up.
 #include <array>
 
+#include "adaptive/AdaptiveStation.h"
 #include "control/Station.h"
 #include "sim/CaldaPl2.h"
 
@@ -54,6 +55,13 @@ const auto kTable = std::to_array<ui::CallbackEntry>({
 #define CALDA_STATION_ENTRY(action, loop) CALDA_CONTROL(action##_##loop),
     CALDA_STATION_CALLBACKS(CALDA_STATION_ENTRY)
 #undef CALDA_STATION_ENTRY
+    // the adaptive loops' stations and panels
+#define CALDA_ADAPTIVE_ENTRY(action, station) CALDA_CONTROL(action##_##station),
+    CALDA_ADAPTIVE_CALLBACKS(CALDA_ADAPTIVE_ENTRY)
+#undef CALDA_ADAPTIVE_ENTRY
+#define CALDA_PANEL_ENTRY(name) CALDA_CONTROL(name),
+    CALDA_ADAPTIVE_PANEL_CALLBACKS(CALDA_PANEL_ENTRY)
+#undef CALDA_PANEL_ENTRY
 });
 
 #undef CALDA_CONTROL

@@ -3,6 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "adaptive/AdaptiveStep.h"
+#include "adaptive/Analysis.h"
+#include "adaptive/FuncGlob.h"
 #include "sim/CaldaPl2.h"
 
 namespace {
@@ -93,13 +96,21 @@ void StartFun(Sim& s, int, int, int) {
   }
   // 1. from the next tick on the plant is stepped
   s.SimRunning = 1;
-  // 2. the adaptive loops' band-pass filters are designed here
+  // 2. the adaptive loops' band-pass data filters
+  for (AdaptiveLoop& L : s.KREV) BandPassDesign(L.BpNum, L.BpDen, L.WU, L.WL, L.h);
   // 3. fresh zero-filled filtered histories for the three loops
   for (AdaptiveLoop& L : s.KREV) {
     L.YFilt.assign(kHistoryLength, 0.0);
     L.UFilt.assign(kHistoryLength, 0.0);
   }
-  // 4. the excitation sequences and PID coefficients are prepared here
+  // 4. the excitation (the same binary pattern, of the loop's amplitude) and the PID coefficients
+  for (int n = 1; n <= 3; ++n) {
+    AdaptiveLoop& L = s.loop(n);
+    L.Excit.assign(kExcitationLength, 0.0);
+    WhiteNoise(kExcitationLength, 1.0, kExcitationSeed, L.Excit.data());
+    BinarySequence(L.Excit, L.Excit, LoopDef(n).excitAmplitude);
+    PidCoefficients(L.h, L.Kp, L.Ti, L.Td, L.PidQ);
+  }
 }
 
 void PauseFun(Sim& s, int, int, int) { s.SimPaused = s.SimPaused == 0 ? 1 : 0; }
@@ -112,11 +123,8 @@ void EndProgram(Sim& s) {
     Release(L.UHist);
     Release(L.YHist);
     Release(L.RHist);
-    if (L.NoModel == 0) {
-      Release(L.Theta);
-      Release(L.Phi);
-      Release(L.Cov);
-    }
+    if (L.NoModel == 0) ReleaseModel(L);
+    ReleaseCandidates(L);
   }
   s.ui.QuitUserInterface(0);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "adaptive/AdaptiveLoop.h"
+#include "adaptive/AdaptiveStep.h"
 #include "adaptive/C_sh2.h"
 #include "adaptive/c_ft.h"
 #include "control/C_br2.h"
@@ -39,8 +40,8 @@ constexpr auto kStageOrder = std::to_array<StepFn>({
 });
 
 void ShowMode(Sim& s, int n) {
-  const AdaptiveStationIds& ids = kAdaptiveStations[n - 1];
-  s.ui.SetCtrlVal(s.*ids.plantPanel, ids.modeSelector, s.loop(n).Mode);
+  const AdaptiveLoopDef& def = LoopDef(n);
+  s.ui.SetCtrlVal(s.*def.plantPanel, def.modeCtl, s.loop(n).Mode);
 }
 
 // A loop marked for the test but without an identified model would drop to manual at its next
@@ -86,9 +87,9 @@ void TestActions(Sim& s) {
       L.CovStalled = 0;
       L.CovSmall = 0;
       ShowMode(s, n);
-      const int own = s.*kAdaptiveStations[n - 1].ownPanel;
-      s.ui.SetCtrlVal(own, 11, L.Pinit);
-      s.ui.SetCtrlVal(own, 13, L.Gain);
+      const int own = s.*LoopDef(n).ownPanel;
+      s.ui.SetCtrlVal(own, kPinitCtl, L.Pinit);
+      s.ui.SetCtrlVal(own, kGainCtl, L.Gain);
       ResetCovariance(L, L.Pinit);
     }
   }
@@ -108,12 +109,15 @@ void IntegrationStep(Sim& s) {
   }
 }
 
-// Each loop samples when its counter reaches its period. A period lowered below the current count
-// makes the loop sample at the next step rather than never again.
+// Each loop samples when its counter reaches its period, loop 1 first, each sample followed by the
+// refresh of the loop's panel. A period lowered below the current count makes the loop sample at
+// the next step rather than never again.
 void AdaptiveSampling(Sim& s) {
-  for (AdaptiveLoop& L : s.KREV) {
+  for (int n = 1; n <= 3; ++n) {
+    AdaptiveLoop& L = s.loop(n);
     if (L.SampleCount >= L.Ns) {
-      // the loop's controller sample and its panel refresh run here
+      AdaptiveStep(s, n);
+      PanelRefresh(s, n);
       L.SampleCount = 1;
     } else {
       ++L.SampleCount;

@@ -273,19 +273,20 @@ int Runtime::PlotStripChart(int handle, int id, const double* values, int count,
                             int dataType) {
   if (auto problem = CallProblem(*this, "PlotStripChart", handle, id, false)) return fail(std::move(*problem));
   ControlState& cs = *control(handle, id);
-  const std::string at = "PlotStripChart: " + Where(*panelDef(handle), id);
+  // the message is composed only on a failure: a plotted point allocates nothing
+  auto at = [&] { return "PlotStripChart: " + Where(*panelDef(handle), id); };
   if (cs.def->kind != ControlKind::StripChart)
-    return fail(at + ": es " + KindNoun(cs.def->kind) + ", no un gráfico");
+    return fail(at() + ": es " + KindNoun(cs.def->kind) + ", no un gráfico");
   if (dataType != kDoubleData)
-    return fail(at + ": solo se admiten datos double (tipo 4), no el tipo " + std::to_string(dataType));
-  if (!values) return fail(at + ": no se han dado valores");
+    return fail(at() + ": solo se admiten datos double (tipo 4), no el tipo " + std::to_string(dataType));
+  if (!values) return fail(at() + ": no se han dado valores");
   ChartRing& ring = cs.chart;
   if (count <= 0 || count % ring.traces != 0)
-    return fail(at + ": se dieron " + std::to_string(count) +
+    return fail(at() + ": se dieron " + std::to_string(count) +
                 " valores; deben ser un múltiplo positivo del número de trazas (" + std::to_string(ring.traces) +
                 ")");
   if (start < 0 || skip < 0)
-    return fail(at + ": inicio (" + std::to_string(start) + ") y salto (" + std::to_string(skip) +
+    return fail(at() + ": inicio (" + std::to_string(start) + ") y salto (" + std::to_string(skip) +
                 ") no pueden ser negativos");
 
   const std::size_t traces = static_cast<std::size_t>(ring.traces);

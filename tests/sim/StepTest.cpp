@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "adaptive/AdaptiveStep.h"
 #include "sim/CaldaPl2.h"
 #include "tests/support/sim_fixture.h"
 
@@ -115,7 +116,7 @@ TEST(Step, LoadRampTestTimelines) {
           EXPECT_EQ(L.Gain, 1.0);
           EXPECT_EQ(L.Converged, 0);
           EXPECT_EQ(L.Cov, (std::vector<double>{1.0, 0.0, 0.0, 1.0}));
-          const int own = (*s).*kAdaptiveStations[n - 1].ownPanel;
+          const int own = (*s).*LoopDef(n).ownPanel;
           EXPECT_EQ(s->ui.value(own, 11), 1.0);
           EXPECT_EQ(s->ui.value(own, 13), 1.0);
         }

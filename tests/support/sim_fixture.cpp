@@ -22,9 +22,11 @@ void Tick(Sim& s, int n) {
 void GiveModel(AdaptiveLoop& L) {
   L.NA = 1;
   L.NB = 1;
-  L.Theta.assign(2, 0.0);
-  L.Phi.assign(2, 0.0);
+  RlsAlloc(2, L.Theta, L.Phi, L.Cov, 5.0, L.Work);
   L.Cov = {5.0, 0.5, 0.5, 5.0};
+  L.Theta = {0.5, -0.8};  // b1, a1: a stable first-order model with a positive gain
+  DesignSetup(L.Design, 1, 1, L.NK, L.RespOrder, L.Pole, L.Wn, L.Z, L.h);
+  PolePlacement(L.Design, L.Theta);
   L.NoModel = 0;
 }
 

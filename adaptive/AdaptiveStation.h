@@ -1,0 +1,38 @@
+// The operator side of the three adaptive loops: the station on the plant panel (set-point, mode
+// selector, manual buttons), the adaptive panel (tuning, estimator, supervision, structure), the
+// desired-response panel and the initial-parameter panel. Callbacks act on the commit event only
+// and return 0.
+#pragma once
+
+#include "sim/Sim.h"
+
+// The callbacks, by action and station (loop 1 FeedPmpTurbCtrl, 2 PresCtrl, 3 SupHtrTempCtrl).
+// clang-format off
+#define CALDA_ADAPTIVE_ACTIONS(M, X) \
+  M(ModSP, X) M(ChangeMode, X) M(Up, X) M(Down, X) \
+  M(ModMEmax, X) M(Modh, X) M(ModCEmax, X) M(ModNs, X) M(ModUmin, X) M(ModUmax, X) \
+  M(ModNA, X) M(ModNK, X) M(ModNB, X) M(ModPinit, X) M(ModFF, X) M(ModGain, X) \
+  M(ModKp, X) M(ModTd, X) M(ModTi, X) M(ModDesResp, X) M(ActSup, X) \
+  M(ModPole, X) M(ModWn, X) M(ModZ, X) M(ModWU, X) M(ModWL, X) \
+  M(ModA1, X) M(ModA2, X) M(ModA3, X) M(ModB1, X) M(ModB2, X) M(ModB3, X)
+#define CALDA_ADAPTIVE_CALLBACKS(M) \
+  CALDA_ADAPTIVE_ACTIONS(M, FeedPmpTurbCtrl) \
+  CALDA_ADAPTIVE_ACTIONS(M, PresCtrl) \
+  CALDA_ADAPTIVE_ACTIONS(M, SupHtrTempCtrl)
+#define CALDA_ADAPTIVE_PANEL_CALLBACKS(M) \
+  M(ShowKREV1Panel) M(ShowKREV2Panel) M(ShowKREV3Panel) \
+  M(HideRespPanel1) M(HideRespPanel2) M(HideRespPanel3) \
+  M(HideParPanel1) M(HideParPanel2) M(HideParPanel3)
+// clang-format on
+
+#define CALDA_DECLARE_ADAPTIVE_CALLBACK(action, station) \
+  int action##_##station(Sim& s, int panel, int control, int event);
+CALDA_ADAPTIVE_CALLBACKS(CALDA_DECLARE_ADAPTIVE_CALLBACK)
+#undef CALDA_DECLARE_ADAPTIVE_CALLBACK
+#define CALDA_DECLARE_PANEL_CALLBACK(name) int name(Sim& s, int panel, int control, int event);
+CALDA_ADAPTIVE_PANEL_CALLBACKS(CALDA_DECLARE_PANEL_CALLBACK)
+#undef CALDA_DECLARE_PANEL_CALLBACK
+
+// Titles of the pop-ups of refused entries.
+inline constexpr const char* kStructureRefusedTitle = "Aviso: Estructura del modelo";
+inline constexpr const char* kTimeRefusedTitle = "Aviso: Tiempo del controlador adaptable";

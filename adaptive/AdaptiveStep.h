@@ -1,0 +1,53 @@
+// The controller sample of the three adaptive loops, their structure search and the refresh of
+// their panels after each sample. One algorithm, three instances: what differs is the data below.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "sim/Sim.h"
+
+// What differs between the three loops: measured and output variables, signal range, excitation,
+// the values the station sets on mode entries, and where the station's controls are.
+struct AdaptiveLoopDef {
+  std::string_view station;  // operator name, as in the callback names
+  double Plant::*measured;   // engineering units
+  double lo, span;           // the measurement's signal range: y = 1 + 4 (x - lo) / span
+  double Plant::*output;     // signal units
+  double excitAmplitude;     // of the binary excitation
+  double manualStep;         // Up/Down
+  double identPinit, identGain;  // set when an identification starts from a model
+  double resumePinit;            // set when adaptation resumes with a model
+  bool resumeRestartsIndex;      // adaptation resumes at sample index 1
+  int PanelHandles::*plantPanel;
+  int spCtl, modeCtl, upCtl, downCtl, showCtl;  // on the plant panel
+  int PanelHandles::*ownPanel, PanelHandles::*respPanel, PanelHandles::*parPanel;
+  int measChart, outChart, parChart;  // on the adaptive panel
+  int outTraces;                      // traces of the output chart
+};
+
+extern const std::array<AdaptiveLoopDef, 3> kAdaptiveLoops;
+inline const AdaptiveLoopDef& LoopDef(int n) { return kAdaptiveLoops[n - 1]; }
+
+// Controls of every adaptive panel.
+inline constexpr int kPinitCtl = 11, kGainCtl = 13, kNACtl = 8, kNBCtl = 10, kNKCtl = 9;
+inline constexpr int kSynthFailLed = 22;
+
+// Result of a sample in which the structure search could not obtain its candidates.
+inline constexpr int kSearchStorageFailed = -20001;
+
+// One controller sample of loop n (1, 2, 3), after a completed integration step. Returns 0, or
+// kSearchStorageFailed (the loop then leaves identification for PID and says so).
+int AdaptiveStep(Sim& s, int n);
+
+// One identification sample of the structure search (sample index already incremented): builds
+// the 33 candidates at k = 1, estimates each, and at k = IdentLen adopts the best one and designs
+// the first controller. Returns 1, or 0 when the candidates' storage cannot be obtained.
+int StructureSearch(Sim& s, int n);
+
+// Charts of the adaptive panel, and the structure and mode when the controller changed them.
+void PanelRefresh(Sim& s, int n);
+
+// The RST law's part from past samples: sum over i = 1 .. nd of
+// T[i] r(k-i) - R[i] u(k-i) - S[i] y(k-i), on the current histories.
+double RstMemory(const AdaptiveLoop& L);
