@@ -1,7 +1,8 @@
-// The adaptive loops' numerics: one estimation step at the parameter counts of the structure
-// search's candidates (n = 2, 4, 6), and one pole-placement synthesis at the largest degree the
-// search can produce (NA = NB = 3, NK = 10: nd = 13). Each also counts heap allocations, which must
-// be zero.
+// The adaptive loops: one estimation step at the parameter counts of the structure search's
+// candidates (n = 2, 4, 6), one pole-placement synthesis at the largest degree the search can
+// produce (NA = NB = 3, NK = 10: nd = 13), one controller sample in adaptive mode at that structure
+// and one identification sample with its 33 candidates. Each also counts heap allocations, which
+// must be zero.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -9,7 +10,9 @@
 #include "adaptive/AdaptiveLoop.h"
 #include "adaptive/Analysis.h"
 #include "adaptive/FuncGlob.h"
+#include "adaptive/AdaptiveStep.h"
 #include "adaptive/PolePlacement.h"
+#include "sim/CaldaPl2.h"
 #include "tests/support/alloc_counter.h"
 
 namespace {
@@ -56,5 +59,58 @@ void BM_PolePlacement(benchmark::State& state) {
   state.counters["nd"] = d.nd;
 }
 BENCHMARK(BM_PolePlacement);
+
+// A started simulation (100 %, panels loaded) whose loop 3 samples without the plant moving.
+std::unique_ptr<Sim> StartedSim() {
+  auto s = std::make_unique<Sim>();
+  ProgramSetUp(*s);
+  s->ui.pickMenu("StdySt100");
+  s->ui.pickMenu("StartFun");
+  return s;
+}
+
+// One controller sample in adaptive mode (estimation, synthesis, supervision) at the largest
+// structure the search gives: NA = NB = 3, NK = 10.
+void BM_AdaptiveSample(benchmark::State& state) {
+  auto s = StartedSim();
+  AdaptiveLoop& L = s->loop(3);
+  RlsAlloc(6, L.Theta, L.Phi, L.Cov, 1.0, L.Work);
+  L.Theta = {0.4, -0.02, -0.03, -0.9, -0.01, 0.105};
+  L.NA = L.NB = 3;
+  L.NK = 10;
+  DesignSetup(L.Design, 3, 3, 10, L.RespOrder, L.Pole, L.Wn, L.Z, L.h);
+  PolePlacement(L.Design, L.Theta);
+  L.NoModel = 0;
+  L.ActSup = 0;
+  L.Mode = 2;
+  int k = 0;
+  const std::size_t before = alloc_counter::Count();
+  for (auto _ : state) {
+    s->p.SupHtrOutTemp = 1459.67 + 2.0 * ((++k & 8) ? 1.0 : -1.0);  // a square wave of 16 samples
+    AdaptiveStep(*s, 3);
+    PanelRefresh(*s, 3);
+  }
+  CountAllocations(state, before);
+}
+BENCHMARK(BM_AdaptiveSample);
+
+// One identification sample: PID with excitation, data filter and the 33 candidates' estimators.
+void BM_IdentificationSample(benchmark::State& state) {
+  auto s = StartedSim();
+  AdaptiveLoop& L = s->loop(3);
+  L.Mode = 1;
+  L.IdentLen = 1 << 30;  // never selects
+  AdaptiveStep(*s, 3);   // the first sample builds the candidates
+  int k = 0;
+  const std::size_t before = alloc_counter::Count();
+  for (auto _ : state) {
+    s->p.SupHtrOutTemp = 1459.67 + 2.0 * ((++k & 8) ? 1.0 : -1.0);
+    AdaptiveStep(*s, 3);
+    PanelRefresh(*s, 3);
+  }
+  CountAllocations(state, before);
+  state.counters["candidates"] = static_cast<double>(L.Cand.size());
+}
+BENCHMARK(BM_IdentificationSample);
 
 }  // namespace

@@ -9,14 +9,24 @@
 namespace {
 
 std::atomic<std::size_t> g_allocations{0};
+std::atomic<std::size_t> g_failAt{0};  // allocation count that fails, 0 = none
+
+// Counts one allocation; false when it is the one set to fail.
+bool Counted() {
+  const std::size_t n = g_allocations.fetch_add(1, std::memory_order_relaxed) + 1;
+  std::size_t at = g_failAt.load(std::memory_order_relaxed);
+  if (at == 0 || n != at) return true;
+  g_failAt.compare_exchange_strong(at, 0);
+  return false;
+}
 
 void* Allocate(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (!Counted()) return nullptr;
   return std::malloc(size ? size : 1);
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (!Counted()) return nullptr;
   const auto a = static_cast<std::size_t>(align);
   return std::aligned_alloc(a, (size + a - 1) / a * a);
 }
@@ -24,6 +34,10 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }  // namespace
 
 std::size_t alloc_counter::Count() { return g_allocations.load(std::memory_order_relaxed); }
+
+void alloc_counter::FailAllocation(std::size_t n) {
+  g_failAt.store(n == 0 ? 0 : Count() + n, std::memory_order_relaxed);
+}
 
 void* operator new(std::size_t size) {
   if (void* p = Allocate(size)) return p;
