@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "sim/CaldaPl2.h"
 #include "sim/registry.h"
@@ -11,10 +12,16 @@
 
 namespace {
 
+// Running from an operating point with the adaptive loops in manual: their outputs stay at the
+// point's values, so only the conventional loops act.
 std::unique_ptr<Sim> Running(const char* menu) {
   auto s = fixture::LoadedSim(DefaultStageOrder());
   s->ui.pickMenu(menu);
   s->ui.pickMenu("StartFun");
+  for (auto [panel, selector] : {std::pair{s->FeedWtrPanel, 35}, std::pair{s->SteamPanel, 34},
+                                 std::pair{s->SuperHtrPanel, 25}})
+    s->ui.commit(panel, selector, 5.0);
+  for (const AdaptiveLoop& L : s->KREV) EXPECT_EQ(L.Mode, 5);
   return s;
 }
 
@@ -76,6 +83,29 @@ TEST(ClosedLoop, LoopsFollowANewSetPoint) {
   EXPECT_NEAR(s->p.FncPress, 14.6, 0.005);
   EXPECT_NEAR(s->p.DrumLevel, 1.0, 0.25);  // still swinging slowly about it
   EXPECT_NEAR(s->p.DtrLvl, 1.0, 0.05);
+}
+
+// With the adaptive loops in their default PID mode the whole plant follows test 1's ramp from 600
+// to 465 MW (15 %/min for 90 s) and holds the main steam near its set-points. The run shows a
+// main-steam temperature overshoot of 14 °R, pressure within 15 psia and a drum level swing to 1.9;
+// the bands are a little wider.
+TEST(ClosedLoop, PlantFollowsTheLoadRampWithTheAdaptiveLoopsInPid) {
+  auto s = fixture::LoadedSim(DefaultStageOrder());
+  s->ui.pickMenu("Test1100");
+  ASSERT_FALSE(s->ui.commit(s->ParPanel, 3, 10.0));  // start at 10 s, no loop marked
+  ASSERT_FALSE(s->ui.commit(s->ParPanel, 60));
+  s->ui.pickMenu("StartFun");
+  for (int i = 0; i < 6000; ++i) {
+    fixture::Tick(*s);
+    ASSERT_FALSE(s->limitStop);
+    ASSERT_NEAR(s->p.SupHtrOutPress, 2415.0, 50.0) << "t = " << s->SimTime;  // psia, 2 %
+    ASSERT_NEAR(s->p.SupHtrOutTemp, 1459.67, 20.0) << "t = " << s->SimTime;  // °R
+    ASSERT_NEAR(s->p.DrumLevel, 0.0, 3.0) << "t = " << s->SimTime;
+  }
+  for (const AdaptiveLoop& L : s->KREV) EXPECT_EQ(L.Mode, 4);
+  EXPECT_NEAR(s->p.SP_LoadCtrlUnit, 3.875, 0.0013);  // the end of the ramp, to one step of it
+  EXPECT_NEAR(s->p.TurbPowerMW, 0.775 * 600.0, 1.0);  // settled after 500 s
+  EXPECT_NEAR(s->p.DrumLevel, 0.0, 0.1);
 }
 
 }  // namespace
