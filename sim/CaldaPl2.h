@@ -15,6 +15,11 @@
 std::span<const StepFn> DefaultStageOrder();
 int PowerPlantEvolution(Sim& s, int panel, int control, int event);
 
+// ---- plant display refresh (sim/display.cpp) ----
+// Writes the plant's values to every panel's indicators and charts (hidden panels included), and
+// the evaluation panel for the loops whose evaluation flag is set. About once per simulated second.
+void UpdatePlantDisplay(Sim& s);
+
 // ---- operating points and load-ramp tests (sim/operating_points.cpp) ----
 void InitStdySt100(Sim& s);
 void InitStdySt77(Sim& s);

@@ -85,6 +85,7 @@ struct Sim : ExecVars, PanelHandles {
   std::span<const StepFn> stageOrder;       // the fixed call order of one stage
   std::span<const RangeLimit> rangeLimits;  // physical ranges monitored after each tick
   std::optional<LimitStop> limitStop;
+  std::array<double, 2> FuelAirChartPair{};  // fuel and air actuator positions, chart 55 of SteamPanel
   ui::Runtime ui;
 
   AdaptiveLoop& loop(int n) { return KREV[n - 1]; }

@@ -140,7 +140,7 @@ int PowerPlantEvolution(Sim& s, int /*panel*/, int /*control*/, int event) {
   AdaptiveSampling(s);
   s.SimTime = s.SimTime + s.SimDt;
   if (s.NextDisplayTime <= s.SimTime) {
-    // the plant display refresh runs here
+    UpdatePlantDisplay(s);
     s.NextDisplayTime = s.NextDisplayTime + kDisplayPeriod;
   }
   CheckSimulationLimits(s);

@@ -258,6 +258,7 @@ int Runtime::GetCtrlVal(int handle, int id, int& out) const {
 int Runtime::SetCtrlVal(int handle, int id, double v) {
   if (auto problem = CallProblem(*this, "SetCtrlVal", handle, id, true)) return fail(std::move(*problem));
   control(handle, id)->value = v;
+  if (onWrite) onWrite(handle, id, false);
   return 0;
 }
 
@@ -299,6 +300,7 @@ int Runtime::PlotStripChart(int handle, int id, const double* values, int count,
     ring.head = (ring.head + 1) % history;
     ring.count = std::min(ring.count + 1, history);
   }
+  if (onWrite) onWrite(handle, id, true);
   return 0;
 }
 

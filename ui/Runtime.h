@@ -116,6 +116,9 @@ class Runtime {
 
   // Called on the dispatching thread for every pop-up (after it is recorded).
   std::function<void(const Popup&)> onPopup;
+  // Called after every successful SetCtrlVal (chart = false) and PlotStripChart (chart = true): an
+  // observer of what the program shows, for tests and the browser's change feed.
+  std::function<void(int panel, int control, bool chart)> onWrite;
 
   // Real-time factor of RunUserInterface's timer: 1 = the file's interval.
   void setSpeed(double factor);
