@@ -14,10 +14,10 @@ build: deps
 	cmake --preset $(PRESET) $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
-# The operator interface. Until the browser interface is served, a short batch demo: test 1 armed
-# at t = 5 s, the load demand ramping down.
+# The operator interface: the simulator and its web server on http://127.0.0.1:8080/ (ARGS="--port N"
+# for another port, ARGS="--open" to open the browser).
 run: build
-	tools/demo $(BUILD)/calda
+	$(BUILD)/calda $(ARGS)
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)

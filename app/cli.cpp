@@ -8,6 +8,7 @@
 #include "app/batch.h"
 #include "sim/CaldaPl2.h"
 #include "sim/catalogue.h"
+#include "web/Server.h"
 
 namespace app {
 
@@ -89,7 +90,16 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::string panel;
   CLI::App* controlsCmd = cli.add_subcommand("controls", "Lista paneles, controles, tipos, etiquetas y callbacks");
   controlsCmd->add_option("PANEL", panel, "Solo este panel (nombre del handle, p. ej. SteamPanel)");
-  cli.add_subcommand("serve", "Interfaz del operador en el navegador");
+  web::ServeOptions serve;
+  CLI::App* serveCmd = cli.add_subcommand("serve", "Interfaz del operador en el navegador (lo mismo que «calda» solo)");
+  // the options belong to serve, and also work without the subcommand
+  for (CLI::App* app : {&cli, serveCmd}) {
+    app->add_option("--port", serve.port, "Puerto local del servidor (por omisión 8080; 0: uno libre)")
+        ->check(CLI::Range(0, 65535));
+    app->add_option("--listen", serve.listen,
+                    "Dirección en la que escuchar (por omisión 127.0.0.1; otra exige la clave que se imprime)");
+    app->add_flag("--open", serve.open, "Abrir la página en el navegador del escritorio");
+  }
 
   try {
     cli.parse(argc, argv);
@@ -125,9 +135,8 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (*controlsCmd) {
       return ListControls(uir ? *uir : *ui::EmbeddedResourceFile(), panel, out, err);
     }
-    err << "calda: la interfaz del operador en el navegador todavía no está disponible.\n"
-           "Mientras tanto, «calda run» corre la simulación por lotes (vea «calda run --help»).\n";
-    return 1;
+    auto sim = uir ? std::make_unique<Sim>(uir) : std::make_unique<Sim>();
+    return web::Serve(*sim, serve, out, err);
   } catch (const ui::ResourceError& e) {
     err << "calda: " << e.what() << "\n";
     return kExitBadInput;

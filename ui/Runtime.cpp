@@ -299,6 +299,7 @@ int Runtime::PlotStripChart(int handle, int id, const double* values, int count,
     for (std::size_t t = 0; t < traces; ++t, src += stride) slot[t] = values[src];
     ring.head = (ring.head + 1) % history;
     ring.count = std::min(ring.count + 1, history);
+    ++ring.total;
   }
   if (onWrite) onWrite(handle, id, true);
   return 0;
@@ -330,6 +331,19 @@ void Runtime::setSpeed(double factor) {
   queueCv_.notify_all();
 }
 
+double Runtime::speed() const {
+  std::lock_guard lock(queueMutex_);
+  return speed_;
+}
+
+void Runtime::wake() {
+  {
+    std::lock_guard lock(queueMutex_);
+    woken_ = true;
+  }
+  queueCv_.notify_all();
+}
+
 int Runtime::RunUserInterface() {
   using Clock = std::chrono::steady_clock;
   {
@@ -354,6 +368,7 @@ int Runtime::RunUserInterface() {
   double period = 0.0;
   for (;;) {
     dispatchPending();
+    if (onLoop) onLoop();
     const double interval = timerInterval();
     double speed = 1.0;
     {
@@ -376,6 +391,7 @@ int Runtime::RunUserInterface() {
       if (now >= nextTick) {
         postTick();
         dispatchPending();
+        if (onLoop) onLoop();
         nextTick += step;
         if (nextTick <= now) nextTick = now + step;  // after a stall, do not tick in a burst
         continue;
@@ -387,6 +403,10 @@ int Runtime::RunUserInterface() {
     // Sleep until the next tick or until something is posted (events, quit, a new speed). The checks
     // are made under the lock that posting takes, so no wake-up is lost.
     std::unique_lock lock(queueMutex_);
+    if (woken_) {
+      woken_ = false;
+      continue;
+    }
     if (quit_ || !queue_.empty() || speed_ != speed) continue;
     if (timing) {
       queueCv_.wait_until(lock, nextTick);
@@ -618,6 +638,11 @@ std::vector<double> Runtime::chartHistory(int handle, int id) const {
     out.insert(out.end(), ring.data.begin() + static_cast<std::ptrdiff_t>(point * traces),
                ring.data.begin() + static_cast<std::ptrdiff_t>((point + 1) * traces));
   return out;
+}
+
+std::uint64_t Runtime::chartTotal(int handle, int id) const {
+  const ControlState* c = control(handle, id);
+  return c && c->def->kind == ControlKind::StripChart ? c->chart.total : 0;
 }
 
 int Runtime::chartPoints(int handle, int id) const {

@@ -108,6 +108,8 @@ class Runtime {
   double value(int panel, int control) const;          // NaN if no such control
   std::vector<double> chartHistory(int panel, int control) const;  // oldest first, traces interleaved
   int chartPoints(int panel, int control) const;       // points held
+  // Points appended since the chart was loaded (more than it holds once it wraps).
+  std::uint64_t chartTotal(int panel, int control) const;
   std::vector<int> loadedPanels() const;               // handles in load order
   const std::deque<Popup>& popups() const { return popups_; }
   bool quitRequested() const { return quit_; }
@@ -120,8 +122,15 @@ class Runtime {
   // observer of what the program shows, for tests and the browser's change feed.
   std::function<void(int panel, int control, bool chart)> onWrite;
 
+  // Called on the dispatching thread after every round of dispatch in RunUserInterface (at least at
+  // every timer tick, and after wake()): where a backend publishes changes and runs its own work.
+  std::function<void()> onLoop;
+  // Wakes RunUserInterface so that it runs onLoop soon, from any thread.
+  void wake();
+
   // Real-time factor of RunUserInterface's timer: 1 = the file's interval.
   void setSpeed(double factor);
+  double speed() const;
 
   static constexpr std::size_t kMaxPopupsKept = 256;
 
@@ -132,6 +141,7 @@ class Runtime {
     std::vector<double> data;  // history * traces
     std::size_t head = 0;      // next point slot
     std::size_t count = 0;     // points held
+    std::uint64_t total = 0;   // points appended so far
   };
   struct ControlState {
     const ControlDef* def = nullptr;
@@ -176,6 +186,7 @@ class Runtime {
   bool quit_ = false;
   int quitCode_ = 0;
   double speed_ = 1.0;
+  bool woken_ = false;
   std::string lastRefusal_;
   mutable int callErrors_ = 0;
   mutable std::string lastCallError_;

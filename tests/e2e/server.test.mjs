@@ -1,0 +1,72 @@
+// The server alone, as any HTTP client sees it: the state, the change stream, operator actions, and
+// what it refuses (foreign origins and hosts, bad bodies), changing nothing.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startCalda, post, state, exited, until } from './support.mjs';
+
+let calda;
+before(async () => { calda = await startCalda(); });
+after(async () => { calda.proc.kill('SIGTERM'); await exited(calda.proc); });
+
+test('el estado completo describe los 18 paneles y el menú', async () => {
+  const s = await state(calda.url);
+  assert.equal(s.panels.length, 18);
+  assert.equal(s.run.state, 'idle');
+  const main = s.panels.find((p) => p.name === 'MainPanel');
+  assert.equal(main.visible, true);
+  assert.ok(s.menu.some((m) => m.callback === 'StartFun'));
+  const steam = s.panels.find((p) => p.name === 'SteamPanel');
+  const chart = steam.controls.find((c) => c.id === 55);
+  assert.equal(chart.kind, 'stripchart');
+  assert.deepEqual(chart.traceNames, ['Combustible', 'Aire']);
+});
+
+test('rechaza lo que no viene de la propia página y no cambia nada', async () => {
+  const foreign = await post(calda.url, '/api/menu', { callback: 'StartFun' }, { Origin: 'http://otro.example' });
+  assert.equal(foreign.status, 403);
+  const cross = await post(calda.url, '/api/menu', { callback: 'StartFun' }, { 'Sec-Fetch-Site': 'cross-site' });
+  assert.equal(cross.status, 403);
+  const r = await fetch(new URL('/api/menu', calda.url), { method: 'POST', body: '{"callback":"StartFun"}', headers: { 'Content-Type': 'text/plain' } });
+  assert.equal(r.status, 415);
+  const bad = [
+    ['/api/menu', '{no es json'],
+    ['/api/menu', { callback: 'NoExiste' }],
+    ['/api/commit', { panel: 'NoExiste', control: 1 }],
+    ['/api/commit', { panel: 'SteamPanel', control: 999, value: 1 }],
+    ['/api/commit', { panel: 'SteamPanel', control: 18, value: 'abc' }],
+    ['/api/commit', { panel: 'MainPanel', control: 8, value: 3 }],  // an indicator
+    ['/api/speed', { factor: -1 }],
+    ['/api/step', {}],  // not paused
+  ];
+  for (const [route, body] of bad) {
+    const res = await post(calda.url, route, body);
+    assert.equal(res.status, 400, `${route} ${JSON.stringify(body)}`);
+    assert.equal(typeof res.body.error, 'string');
+  }
+  const big = await post(calda.url, '/api/menu', JSON.stringify({ callback: 'x'.repeat(100000) }));
+  assert.ok(big.status >= 400);
+  assert.equal((await state(calda.url)).run.state, 'idle');
+});
+
+test('START, la corrida avanza y el flujo de cambios la cuenta', async () => {
+  const first = await state(calda.url);
+  assert.equal((await post(calda.url, '/api/menu', { callback: 'StdySt100' })).status, 200);
+  assert.equal((await post(calda.url, '/api/menu', { callback: 'StartFun' })).status, 200);
+  assert.equal((await post(calda.url, '/api/speed', { factor: 10 })).status, 200);
+  const controller = new AbortController();
+  const r = await fetch(new URL(`/api/events?since=${first.seq}`, calda.url), { signal: controller.signal });
+  const reader = r.body.getReader();
+  const decoder = new TextDecoder();
+  let text = '';
+  const deadline = Date.now() + 5000;
+  while (!/"simTime":[1-9]/.test(text) && Date.now() < deadline) {
+    const { value } = await reader.read();
+    text += decoder.decode(value);
+  }
+  controller.abort();
+  assert.match(text, /"state":"running"/);
+  assert.match(text, /"simTime":[1-9]/);
+  const s = await until(async () => { const x = await state(calda.url); return x.run.simTime > 2 && x; });
+  const main = s.panels.find((p) => p.name === 'MainPanel');
+  assert.ok(Math.abs(main.controls.find((c) => c.id === 9).value - 600) < 1);  // MW
+});

@@ -1,0 +1,621 @@
+#include "web/Server.h"
+
+#include <httplib.h>
+#include <spawn.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "sim/CaldaPl2.h"
+#include "web/Assets.h"
+
+extern char** environ;
+
+namespace web {
+namespace {
+
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPublishPeriod = std::chrono::milliseconds(50);  // at most ~20 messages a second
+constexpr auto kKeepAlive = std::chrono::seconds(15);            // comment line on an idle stream
+constexpr auto kAnswerTimeout = std::chrono::seconds(5);         // simulation thread's answer
+constexpr std::size_t kMessagesKept = 256;                       // a page further behind resyncs
+constexpr std::size_t kMaxBody = 16 * 1024;
+constexpr int kHttpThreads = 64;                                  // each open stream holds one
+constexpr double kFastest = 1.0e6;                                // "as fast as possible"
+
+std::atomic<bool> g_stopRequested{false};
+extern "C" void OnStopSignal(int) { g_stopRequested.store(true); }
+
+// ---- messages to the pages ----
+
+// The change messages, numbered; the simulation thread publishes, the streams read.
+class Feed {
+ public:
+  std::uint64_t publish(std::string message) {
+    std::lock_guard lock(m_);
+    kept_.emplace_back(++seq_, std::move(message));
+    while (kept_.size() > kMessagesKept) kept_.pop_front();
+    cv_.notify_all();
+    return seq_;
+  }
+  std::uint64_t seq() const {
+    std::lock_guard lock(m_);
+    return seq_;
+  }
+  // Messages after `since` (waiting up to `timeout` for one); false once closed and drained.
+  bool next(std::uint64_t& since, std::vector<std::string>& out, bool& resync,
+            std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_);
+    cv_.wait_for(lock, timeout, [&] { return closed_ || seq_ > since; });
+    resync = false;
+    out.clear();
+    if (seq_ > since) {
+      if (!kept_.empty() && kept_.front().first > since + 1) {
+        resync = true;  // the page missed messages no longer kept
+        since = seq_;
+        return true;
+      }
+      for (const auto& [n, m] : kept_)
+        if (n > since) out.push_back(m);
+      since = seq_;
+      return true;
+    }
+    return !closed_;
+  }
+  void close() {
+    std::lock_guard lock(m_);
+    closed_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  mutable std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::pair<std::uint64_t, std::string>> kept_;
+  std::uint64_t seq_ = 0;
+  bool closed_ = false;
+};
+
+// Work that only the simulation thread may do, handed over by the HTTP threads.
+class Mailbox {
+ public:
+  void post(std::function<void()> job) {
+    std::lock_guard lock(m_);
+    jobs_.push_back(std::move(job));
+  }
+  void runAll() {
+    std::deque<std::function<void()>> jobs;
+    {
+      std::lock_guard lock(m_);
+      jobs.swap(jobs_);
+    }
+    for (auto& job : jobs) job();
+  }
+
+ private:
+  std::mutex m_;
+  std::deque<std::function<void()>> jobs_;
+};
+
+// ---- what the pages see ----
+
+const char* TypeName(ui::DataType t) {
+  return t == ui::DataType::Double ? "double" : t == ui::DataType::Int ? "int" : "";
+}
+
+Json Number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+// Chart points as [[trace values], ...], the last `count` held, oldest first.
+Json Points(const ui::Runtime& ui, int panel, const ui::ControlDef& c, std::size_t count) {
+  const std::vector<double> all = ui.chartHistory(panel, c.id);
+  const std::size_t traces = static_cast<std::size_t>(c.traces);
+  const std::size_t held = all.size() / traces;
+  count = std::min(count, held);
+  Json points = Json::array();
+  for (std::size_t i = held - count; i < held; ++i) {
+    Json point = Json::array();
+    for (std::size_t t = 0; t < traces; ++t) point.push_back(Number(all[i * traces + t]));
+    points.push_back(std::move(point));
+  }
+  return points;
+}
+
+struct ControlSeen {
+  double value = 0.0;
+  bool enabled = true;
+  std::uint64_t total = 0;
+};
+struct PanelSeen {
+  int handle = 0;
+  bool visible = false;
+  std::vector<ControlSeen> controls;  // in the order of the panel's controls
+};
+
+bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+class Session {
+ public:
+  Session(Sim& s, std::string token) : s_(s), token_(std::move(token)) {
+    s_.ui.onPopup = [this](const ui::Popup& p) {
+      Json j{{"id", ++popupId_}, {"title", p.title}, {"text", p.text}};
+      pending_.push_back(j);
+      newPopups_.push_back(std::move(j));
+    };
+  }
+
+  Feed feed;
+  Mailbox mail;
+  const std::string& token() const { return token_; }
+  Sim& sim() { return s_; }
+
+  // ---- on the simulation thread ----
+
+  void onLoop() {
+    mail.runAll();
+    if (g_stopRequested.exchange(false)) QuitFun(s_, 0, 0, 0);
+    const auto now = Clock::now();
+    if (now - lastPublish_ >= kPublishPeriod) publish();
+  }
+
+  // Publishes what changed since the last message, if anything did.
+  void publish() {
+    lastPublish_ = Clock::now();
+    Json msg = Json::object();
+    Json values = Json::array(), enabled = Json::array(), visible = Json::array(),
+         points = Json::array();
+    ui::Runtime& ui = s_.ui;
+    if (seen_.empty()) remember();
+    for (PanelSeen& ps : seen_) {
+      const ui::PanelDef& def = *ui.panelDef(ps.handle);
+      const bool v = ui.visible(ps.handle);
+      if (v != ps.visible) visible.push_back({ps.handle, v});
+      ps.visible = v;
+      for (std::size_t i = 0; i < def.controls.size(); ++i) {
+        const ui::ControlDef& c = def.controls[i];
+        ControlSeen& cs = ps.controls[i];
+        const double value = ui.value(ps.handle, c.id);
+        if (!SameValue(value, cs.value)) values.push_back({ps.handle, c.id, Number(value)});
+        cs.value = value;
+        const bool e = ui.inputEnabled(ps.handle, c.id);
+        if (e != cs.enabled) enabled.push_back({ps.handle, c.id, e});
+        cs.enabled = e;
+        if (c.kind == ui::ControlKind::StripChart) {
+          const std::uint64_t total = ui.chartTotal(ps.handle, c.id);
+          if (total > cs.total)
+            points.push_back({ps.handle, c.id, Points(ui, ps.handle, c, total - cs.total)});
+          cs.total = total;
+        }
+      }
+    }
+    if (!values.empty()) msg["values"] = std::move(values);
+    if (!enabled.empty()) msg["enabled"] = std::move(enabled);
+    if (!visible.empty()) msg["visible"] = std::move(visible);
+    if (!points.empty()) msg["points"] = std::move(points);
+    Json run = RunState();
+    if (run != lastRun_) msg["run"] = run;
+    lastRun_ = std::move(run);
+    if (!newPopups_.empty()) msg["popups"] = std::move(newPopups_);
+    newPopups_ = Json::array();
+    if (!dismissed_.empty()) msg["dismissed"] = std::move(dismissed_);
+    dismissed_ = Json::array();
+    if (msg.empty()) return;
+    const std::uint64_t seq = feed.seq() + 1;  // only this thread publishes
+    msg["seq"] = seq;
+    feed.publish(msg.dump());
+  }
+
+  // The whole interface and its state, consistent with the message number it carries.
+  std::string snapshot() {
+    publish();  // so that no change is both in the snapshot and in a later message
+    ui::Runtime& ui = s_.ui;
+    Json panels = Json::array();
+    for (int h : ui.loadedPanels()) {
+      const ui::PanelDef& def = *ui.panelDef(h);
+      Json controls = Json::array();
+      for (const ui::ControlDef& c : def.controls) {
+        Json j{{"id", c.id},         {"kind", ui::KindName(c.kind)}, {"type", TypeName(c.type)},
+               {"label", c.label},   {"unit", c.unit},               {"precision", c.precision},
+               {"text", c.text},     {"callback", c.callback},       {"shortcut", c.shortcut},
+               {"x", c.x},           {"y", c.y},                     {"w", c.w},
+               {"h", c.h},           {"value", Number(ui.value(h, c.id))},
+               {"enabled", ui.inputEnabled(h, c.id)}};
+        if (c.min) j["min"] = *c.min;
+        if (c.max) j["max"] = *c.max;
+        if (!c.items.empty()) {
+          Json items = Json::array();
+          for (const ui::SelectorItem& it : c.items) items.push_back({{"label", it.label}, {"value", it.value}});
+          j["items"] = std::move(items);
+        }
+        if (c.kind == ui::ControlKind::StripChart) {
+          j["traces"] = c.traces;
+          j["history"] = c.history;
+          Json names = Json::array();
+          for (int t = 0; t < c.traces; ++t)
+            names.push_back(t < static_cast<int>(c.traceDefs.size()) ? c.traceDefs[t].name : c.label);
+          j["traceNames"] = std::move(names);
+          j["points"] = Points(ui, h, c, static_cast<std::size_t>(c.history));
+        }
+        if (c.kind == ui::ControlKind::Timer) j["interval"] = c.interval;
+        controls.push_back(std::move(j));
+      }
+      panels.push_back({{"handle", h},       {"name", def.name}, {"title", def.title},
+                        {"resource", def.resource}, {"x", def.x}, {"y", def.y},
+                        {"w", def.w},        {"h", def.h},       {"visible", ui.visible(h)},
+                        {"controls", std::move(controls)}});
+    }
+    Json menu = Json::array();
+    for (const ui::MenuItemDef& m : ui.file().menu)
+      menu.push_back({{"id", m.id}, {"menu", m.menu}, {"label", m.label}, {"callback", m.callback}});
+    Json all{{"seq", feed.seq()},
+             {"menuBarPanel", s_.MainPanel},
+             {"menu", std::move(menu)},
+             {"panels", std::move(panels)},
+             {"run", RunState()},
+             {"popups", pending_}};
+    return all.dump();
+  }
+
+  // One tick while paused; the reason otherwise.
+  std::optional<std::string> step() {
+    if (s_.SimRunning != 1) return "la simulación no se ha iniciado (START)";
+    if (s_.limitStop) return "la simulación está detenida por un límite de simulación";
+    if (s_.SimPaused == 0) return "el paso a paso solo funciona en pausa (PAUSE)";
+    s_.SimPaused = 0;
+    PowerPlantEvolution(s_, s_.MainPanel, 0, ui::EVENT_TIMER_TICK);
+    if (!s_.limitStop) s_.SimPaused = 1;
+    return std::nullopt;
+  }
+
+  void dismiss(std::int64_t id) {
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+      if ((*it)["id"] == id) {
+        pending_.erase(it);
+        dismissed_.push_back(id);
+        return;
+      }
+    }
+  }
+
+ private:
+  void remember() {
+    for (int h : s_.ui.loadedPanels()) {
+      PanelSeen ps;
+      ps.handle = h;
+      ps.visible = s_.ui.visible(h);
+      for (const ui::ControlDef& c : s_.ui.panelDef(h)->controls)
+        ps.controls.push_back({s_.ui.value(h, c.id), s_.ui.inputEnabled(h, c.id), s_.ui.chartTotal(h, c.id)});
+      seen_.push_back(std::move(ps));
+    }
+  }
+
+  Json RunState() const {
+    const char* state = s_.ui.quitRequested() ? "ended"
+                        : s_.limitStop        ? "frozen"
+                        : s_.SimRunning != 1  ? "idle"
+                        : s_.SimPaused != 0   ? "paused"
+                                              : "running";
+    const double speed = s_.ui.speed();
+    Json run{{"state", state}, {"simTime", s_.SimTime}, {"speed", speed >= kFastest ? 0.0 : speed}};
+    if (s_.limitStop) {
+      run["limit"] = {{"name", s_.limitStop->name}, {"value", Number(s_.limitStop->value)},
+                      {"time", s_.limitStop->time}, {"reason", s_.limitStop->reason}};
+    } else {
+      run["limit"] = nullptr;
+    }
+    return run;
+  }
+
+  Sim& s_;
+  std::string token_;
+  std::vector<PanelSeen> seen_;
+  Clock::time_point lastPublish_{};
+  Json lastRun_;
+  Json pending_ = Json::array();     // pop-ups not yet dismissed
+  Json newPopups_ = Json::array();   // since the last message
+  Json dismissed_ = Json::array();   // since the last message
+  std::int64_t popupId_ = 0;
+};
+
+// ---- requests ----
+
+void Error(httplib::Response& res, int status, const std::string& message) {
+  res.status = status;
+  res.set_content(Json{{"error", message}}.dump(), "application/json; charset=utf-8");
+}
+
+void Ok(httplib::Response& res) { res.set_content(R"({"ok":true})", "application/json; charset=utf-8"); }
+
+// Runs `job` on the simulation thread and waits for its answer.
+template <class T>
+std::optional<T> Ask(Session& session, std::function<T()> job) {
+  auto promise = std::make_shared<std::promise<T>>();
+  std::future<T> answer = promise->get_future();
+  session.mail.post([promise, job = std::move(job)] { promise->set_value(job()); });
+  session.sim().ui.wake();
+  if (answer.wait_for(kAnswerTimeout) != std::future_status::ready) return std::nullopt;
+  return answer.get();
+}
+
+bool IsLoopback(const std::string& address) {
+  return address == "127.0.0.1" || address == "::1" || address == "localhost";
+}
+
+std::string RandomToken() {
+  std::random_device rd;
+  static const char* hex = "0123456789abcdef";
+  std::string t;
+  for (int i = 0; i < 32; ++i) t += hex[rd() % 16];
+  return t;
+}
+
+// Compares without stopping at the first difference, so that timing tells nothing of the token.
+bool SameSecret(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+// A body as a JSON object, or the reason it is not one.
+std::optional<Json> ReadBody(const httplib::Request& req, httplib::Response& res) {
+  const std::string type = req.get_header_value("Content-Type");
+  if (type.rfind("application/json", 0) != 0) {
+    Error(res, 415, "se requiere Content-Type: application/json");
+    return std::nullopt;
+  }
+  Json j = Json::parse(req.body, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    Error(res, 400, "el cuerpo no es un objeto JSON válido");
+    return std::nullopt;
+  }
+  return j;
+}
+
+// The panel handle named by a number or by its name.
+std::optional<int> PanelOf(const ui::Runtime& ui, const Json& j) {
+  if (j.is_number_integer()) return j.get<int>();
+  if (j.is_string()) {
+    const int h = ui.panelHandle(j.get<std::string>());
+    if (h > 0) return h;
+  }
+  return std::nullopt;
+}
+
+void Routes(httplib::Server& svr, Session& session, const std::vector<std::string>& hosts,
+            bool needToken) {
+  ui::Runtime& ui = session.sim().ui;
+
+  // every request: the Host the page was served from (against DNS rebinding) and, away from
+  // loopback, the token printed at start
+  svr.set_pre_routing_handler([&session, hosts, needToken](const httplib::Request& req,
+                                                           httplib::Response& res) {
+    const std::string host = req.get_header_value("Host");
+    if (!hosts.empty() && std::find(hosts.begin(), hosts.end(), host) == hosts.end()) {
+      Error(res, 403, "servidor local: la cabecera Host «" + host + "» no es la de esta interfaz");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (needToken) {
+      std::string given = req.get_header_value("X-Calda-Token");
+      if (given.empty() && req.has_param("token")) given = req.get_param_value("token");
+      if (!SameSecret(given, session.token())) {
+        Error(res, 403, "falta la clave de acceso o no es la correcta (vea la URL que calda imprimió)");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+    }
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("X-Frame-Options", "DENY");
+    if (req.method == "POST") {
+      // state changes only from the page's own origin
+      const std::string origin = req.get_header_value("Origin");
+      if (!origin.empty() && origin != "http://" + host) {
+        Error(res, 403, "origen «" + origin + "» no permitido: solo la página de esta interfaz puede operar la planta");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      if (req.get_header_value("Sec-Fetch-Site") == "cross-site") {
+        Error(res, 403, "petición de otro sitio rechazada");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+
+  svr.Get("/api/ui", [&session](const httplib::Request&, httplib::Response& res) {
+    auto snapshot = Ask<std::string>(session, [&session] { return session.snapshot(); });
+    if (!snapshot) return Error(res, 503, "la simulación no responde");
+    res.set_content(*snapshot, "application/json; charset=utf-8");
+  });
+
+  svr.Get("/api/events", [&session](const httplib::Request& req, httplib::Response& res) {
+    std::uint64_t since = session.feed.seq();
+    if (req.has_param("since")) {
+      try {
+        since = std::stoull(req.get_param_value("since"));
+      } catch (...) {
+        return Error(res, 400, "«since» debe ser un número de mensaje");
+      }
+    }
+    res.set_chunked_content_provider(
+        "text/event-stream", [&session, since](std::size_t, httplib::DataSink& sink) mutable {
+          std::vector<std::string> messages;
+          bool resync = false;
+          if (!session.feed.next(since, messages, resync, kKeepAlive)) {
+            sink.done();
+            return false;
+          }
+          std::string chunk;
+          if (resync) chunk = "data: {\"resync\":true}\n\n";
+          for (const std::string& m : messages) chunk += "data: " + m + "\n\n";
+          if (chunk.empty()) chunk = ": sigo aquí\n\n";
+          return sink.write(chunk.data(), chunk.size());
+        });
+  });
+
+  svr.Post("/api/commit", [&ui](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& j = *body;
+    if (!j.contains("panel") || !j.contains("control") || !j["control"].is_number_integer())
+      return Error(res, 400, "se requieren «panel» (número o nombre) y «control» (número entero)");
+    const auto panel = PanelOf(ui, j["panel"]);
+    if (!panel) return Error(res, 400, "no hay ningún panel " + j["panel"].dump());
+    ui::OperatorInput input;
+    if (j.contains("value") && !j["value"].is_null()) {
+      const Json& v = j["value"];
+      if (v.is_number()) {
+        input = v.get<double>();
+      } else if (v.is_boolean()) {
+        input = v.get<bool>() ? 1.0 : 0.0;
+      } else if (v.is_string()) {
+        input = v.get<std::string>();
+      } else {
+        return Error(res, 400, "«value» debe ser un número o un texto");
+      }
+    }
+    if (auto why = ui.postCommit(*panel, j["control"].get<int>(), std::move(input))) return Error(res, 400, *why);
+    Ok(res);
+  });
+
+  svr.Post("/api/menu", [&ui](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& j = *body;
+    if (!j.contains("callback") || !j["callback"].is_string())
+      return Error(res, 400, "se requiere «callback», el nombre de la función de la opción de menú");
+    if (auto why = ui.postMenu(j["callback"].get<std::string>())) return Error(res, 400, *why);
+    Ok(res);
+  });
+
+  svr.Post("/api/speed", [&session, &ui](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& f = (*body)["factor"];
+    double factor = 0.0;
+    if (f.is_string() && f.get<std::string>() == "max") {
+      factor = kFastest;
+    } else if (f.is_number() && std::isfinite(f.get<double>()) && f.get<double>() > 0.0 &&
+               f.get<double>() <= 1000.0) {
+      factor = f.get<double>();
+    } else {
+      return Error(res, 400, "«factor» debe ser un número entre 0 y 1000, o \"max\"");
+    }
+    ui.setSpeed(factor);
+    session.sim().ui.wake();
+    Ok(res);
+  });
+
+  svr.Post("/api/step", [&session](const httplib::Request& req, httplib::Response& res) {
+    if (!ReadBody(req, res)) return;
+    auto why = Ask<std::optional<std::string>>(session, [&session] { return session.step(); });
+    if (!why) return Error(res, 503, "la simulación no responde");
+    if (*why) return Error(res, 400, **why);
+    Ok(res);
+  });
+
+  svr.Post("/api/dismiss", [&session](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& id = (*body)["id"];
+    if (!id.is_number_integer()) return Error(res, 400, "se requiere «id», el número del aviso");
+    const std::int64_t n = id.get<std::int64_t>();
+    session.mail.post([&session, n] { session.dismiss(n); });
+    session.sim().ui.wake();
+    Ok(res);
+  });
+
+  svr.Get(".*", [](const httplib::Request& req, httplib::Response& res) {
+    const Asset* a = FindAsset(req.path);
+    if (!a) return Error(res, 404, "no existe " + req.path);
+    if (a->mime.rfind("text/html", 0) == 0)
+      res.set_header("Content-Security-Policy",
+                     "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:");
+    res.set_content(std::string(a->body), std::string(a->mime));
+  });
+}
+
+void OpenInBrowser(const std::string& url, std::ostream& err) {
+  // the URL is ours; it goes to the opener as one argument, never through a shell
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+    err << "calda: no se pudo abrir el navegador (xdg-open); abra la URL a mano\n";
+}
+
+}  // namespace
+
+int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& err) {
+  if (ProgramSetUp(s) != 0) {
+    err << "calda: no se pudieron cargar los paneles\n";
+    return 1;
+  }
+  const bool loopback = IsLoopback(options.listen);
+  Session session(s, loopback ? std::string() : RandomToken());
+  s.ui.setSpeed(options.speed);
+
+  httplib::Server svr;
+  svr.new_task_queue = [] { return new httplib::ThreadPool(kHttpThreads); };
+  svr.set_payload_max_length(kMaxBody);
+  int port = options.port;
+  const std::string bindAddress = options.listen == "localhost" ? "127.0.0.1" : options.listen;
+  if (port == 0) {
+    port = svr.bind_to_any_port(bindAddress);
+    if (port <= 0) {
+      err << "calda: no se puede escuchar en " << options.listen << "\n";
+      return 2;
+    }
+  } else if (!svr.bind_to_port(bindAddress, port)) {
+    err << "calda: no se puede escuchar en " << options.listen << ":" << port
+        << " (¿el puerto está ocupado?); elija otro con --port N\n";
+    return 2;
+  }
+  const std::string hostPart = options.listen.find(':') != std::string::npos ? "[" + options.listen + "]" : options.listen;
+  std::vector<std::string> hosts;
+  if (loopback) {
+    for (const char* h : {"127.0.0.1", "localhost", "[::1]"}) hosts.push_back(std::string(h) + ":" + std::to_string(port));
+  }
+  Routes(svr, session, hosts, !loopback);
+
+  std::string url = "http://" + (loopback ? std::string("127.0.0.1") : hostPart) + ":" + std::to_string(port) + "/";
+  if (!loopback) url += "?token=" + session.token();
+  out << "Calda: interfaz del operador en " << url << "\n"
+      << "Para terminar: QUIT en el menú Simulación, o Ctrl+C aquí.\n";
+  out.flush();
+  if (!loopback)
+    out << "Aviso: escuchando fuera de la máquina local; la clave de acceso va en la URL.\n" << std::flush;
+
+  std::thread http([&svr] { svr.listen_after_bind(); });
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  if (options.open) OpenInBrowser(url, err);
+
+  s.ui.onLoop = [&session] { session.onLoop(); };
+  s.ui.RunUserInterface();
+  s.ui.onLoop = nullptr;
+
+  // the pages see the end before the streams close
+  session.publish();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  session.feed.close();
+  svr.stop();
+  http.join();
+  s.ui.onPopup = nullptr;
+  return 0;
+}
+
+}  // namespace web
