@@ -37,6 +37,9 @@ constexpr std::size_t kMessagesKept = 256;                       // a page furth
 constexpr std::size_t kMaxBody = 16 * 1024;
 constexpr int kHttpThreads = 64;                                  // each open stream holds one
 constexpr double kFastest = 1.0e6;                                // "as fast as possible"
+// Chart points per chart in one message: at high speed a page gets the newest of them (its charts
+// thin out); a page that opens gets the whole history.
+constexpr std::size_t kMaxPointsPerMessage = 120;
 
 std::atomic<bool> g_stopRequested{false};
 extern "C" void OnStopSignal(int) { g_stopRequested.store(true); }
@@ -197,7 +200,8 @@ class Session {
         if (c.kind == ui::ControlKind::StripChart) {
           const std::uint64_t total = ui.chartTotal(ps.handle, c.id);
           if (total > cs.total)
-            points.push_back({ps.handle, c.id, Points(ui, ps.handle, c, total - cs.total)});
+            points.push_back({ps.handle, c.id,
+                              Points(ui, ps.handle, c, std::min<std::uint64_t>(total - cs.total, kMaxPointsPerMessage))});
           cs.total = total;
         }
       }
@@ -571,6 +575,12 @@ int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& 
   httplib::Server svr;
   svr.new_task_queue = [] { return new httplib::ThreadPool(kHttpThreads); };
   svr.set_payload_max_length(kMaxBody);
+  // SO_REUSEADDR only: a restart may rebind a port in TIME_WAIT, but a second server may not share
+  // a port a running one listens on (the library would also set SO_REUSEPORT)
+  svr.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof yes);
+  });
   int port = options.port;
   const std::string bindAddress = options.listen == "localhost" ? "127.0.0.1" : options.listen;
   if (port == 0) {

@@ -70,3 +70,14 @@ test('START, la corrida avanza y el flujo de cambios la cuenta', async () => {
   const main = s.panels.find((p) => p.name === 'MainPanel');
   assert.ok(Math.abs(main.controls.find((c) => c.id === 9).value - 600) < 1);  // MW
 });
+
+test('un puerto ocupado se dice con claridad, nombrando --port', async () => {
+  const { spawn } = await import('node:child_process');
+  const { binary } = await import('./support.mjs');
+  const port = new URL(calda.url).port;
+  const second = spawn(binary, ['--port', port], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let err = '';
+  second.stderr.on('data', (d) => { err += d; });
+  assert.equal(await exited(second, 5000), 2);
+  assert.match(err, /--port/);
+});
