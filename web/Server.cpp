@@ -163,6 +163,7 @@ class Session {
 
   Feed feed;
   Mailbox mail;
+  std::atomic<bool> ended{false};  // the simulation thread no longer answers
   const std::string& token() const { return token_; }
   Sim& sim() { return s_; }
 
@@ -349,9 +350,14 @@ template <class T>
 std::optional<T> Ask(Session& session, std::function<T()> job) {
   auto promise = std::make_shared<std::promise<T>>();
   std::future<T> answer = promise->get_future();
+  if (session.ended) return std::nullopt;
   session.mail.post([promise, job = std::move(job)] { promise->set_value(job()); });
   session.sim().ui.wake();
-  if (answer.wait_for(kAnswerTimeout) != std::future_status::ready) return std::nullopt;
+  // wait in short steps, so that the end of the run is not held up by a request
+  const auto deadline = Clock::now() + kAnswerTimeout;
+  while (answer.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    if (session.ended || Clock::now() > deadline) return std::nullopt;
+  }
   return answer.get();
 }
 
@@ -417,7 +423,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
       std::string given = req.get_header_value("X-Calda-Token");
       if (given.empty() && req.has_param("token")) given = req.get_param_value("token");
       if (!SameSecret(given, session.token())) {
-        Error(res, 403, "falta la clave de acceso o no es la correcta (vea la URL que calda imprimió)");
+        Error(res, 401, "falta la clave de acceso o no es la correcta (vea la URL que calda imprimió)");
         return httplib::Server::HandlerResponse::Handled;
       }
     }
@@ -617,6 +623,7 @@ int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& 
   s.ui.onLoop = [&session] { session.onLoop(); };
   s.ui.RunUserInterface();
   s.ui.onLoop = nullptr;
+  session.ended = true;
 
   // the pages see the end before the streams close
   session.publish();

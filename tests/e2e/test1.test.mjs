@@ -1,0 +1,49 @@
+// Load-ramp test 1 at high speed in the browser: the evaluation panel fills while the ramp runs.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startCalda, exited, launch, until, post } from './support.mjs';
+
+let calda, browser, page;
+before(async () => {
+  calda = await startCalda();
+  browser = await launch();
+  page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
+  await page.goto(calda.url);
+  await page.waitForSelector('[data-panel="MainPanel"]');
+});
+after(async () => {
+  await browser?.close();
+  calda.proc.kill('SIGTERM');
+  await exited(calda.proc);
+});
+
+test('la prueba 1 a alta velocidad llena el panel de evaluación', async () => {
+  const click = async (callback) => {
+    const item = page.locator(`[data-callback="${callback}"]`);
+    if (!(await item.isVisible())) {
+      const m = await item.evaluate((el) => el.closest('[data-menu]')?.dataset.menu);
+      if (m) await page.locator(`[data-menu="${m}"]`).first().click();
+    }
+    await item.click();
+  };
+  await click('Test1100');
+  const par = page.locator('[data-panel="ParPanel"]');
+  await par.waitFor({ state: 'visible' });
+  const start = par.locator('[data-control="3"]').first();
+  await start.fill('5');
+  await start.press('Enter');
+  await par.locator('[data-control="60"]').first().click();
+  await par.waitFor({ state: 'hidden' });
+  await click('StartFun');
+  await page.locator('#speed').selectOption('50');
+  await click('EvalFun');
+  const evalPanel = page.locator('[data-panel="EvalPanel"]');
+  await evalPanel.waitFor({ state: 'visible' });
+  await until(async () => Number(await evalPanel.locator('[data-control="16"]').first().getAttribute('data-points')) > 30, 20000);
+  assert.ok(Number(await evalPanel.locator('[data-control="10"]').first().getAttribute('data-value')) > 0);
+  // the load demand shown on the turbine panel ramps down
+  const s = await (await fetch(new URL('/api/ui', calda.url))).json();
+  const demand = s.panels.find((p) => p.name === 'TurbinePanel').controls.find((c) => c.id === 22).value;
+  assert.ok(demand < 600, `demanda ${demand}`);
+  await post(calda.url, '/api/speed', { factor: 1 });
+});

@@ -1,0 +1,65 @@
+// HTTP access to the simulator: the state snapshot, the server-sent event stream and the
+// operator actions. An optional access token from the page URL is passed on every request.
+
+const pageToken = new URLSearchParams(window.location.search).get('token');
+
+export class ApiError extends Error {
+  constructor(message, status) {
+    super(message);
+    this.status = status;
+  }
+}
+
+function headers(extra = {}) {
+  const h = { ...extra };
+  if (pageToken) h['X-Calda-Token'] = pageToken;
+  return h;
+}
+
+export async function fetchUi() {
+  let res;
+  try {
+    res = await fetch('/api/ui', { headers: headers(), cache: 'no-store' });
+  } catch {
+    throw new ApiError('Sin conexión con el simulador', 0);
+  }
+  if (!res.ok) throw new ApiError(`El simulador respondió ${res.status}`, res.status);
+  return res.json();
+}
+
+async function post(path, body) {
+  let res;
+  try {
+    res = await fetch(path, {
+      method: 'POST',
+      headers: headers({ 'Content-Type': 'application/json' }),
+      body: JSON.stringify(body),
+      cache: 'no-store',
+    });
+  } catch {
+    throw new ApiError('Sin conexión con el simulador', 0);
+  }
+  let data = null;
+  try { data = await res.json(); } catch { /* empty or non-JSON answer */ }
+  if (!res.ok || (data && data.error)) {
+    throw new ApiError((data && data.error) || `El simulador respondió ${res.status}`, res.status);
+  }
+  return data || { ok: true };
+}
+
+export function eventsUrl(since) {
+  let url = '/api/events?since=' + encodeURIComponent(since);
+  if (pageToken) url += '&token=' + encodeURIComponent(pageToken);
+  return url;
+}
+
+// Buttons are committed without a value; every other control carries its new value.
+export function commit(panel, control, value) {
+  const body = value === undefined ? { panel, control } : { panel, control, value };
+  return post('/api/commit', body);
+}
+
+export const menu = callback => post('/api/menu', { callback });
+export const setSpeed = factor => post('/api/speed', { factor });
+export const step = () => post('/api/step', {});
+export const dismiss = id => post('/api/dismiss', { id });

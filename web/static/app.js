@@ -1,0 +1,209 @@
+// Operator interface of the Calda simulator: loads the state of every panel, keeps it current
+// from the server's event stream, and sends the operator's actions. The server owns all state;
+// this page only shows it and forwards requests.
+
+import * as api from './api.js';
+import { MenuBar, RunBar } from './menu.js';
+import { WindowManager } from './panels.js';
+import { buildMainPanel } from './schematic.js';
+import { Popups, toast, showLimit, showEnded, hideEnded } from './dialogs.js';
+import { destroyAllCharts } from './charts.js';
+import { isNum } from './format.js';
+
+const $ = sel => document.querySelector(sel);
+
+const state = {
+  seq: 0,
+  panels: new Map(), // handle -> panel description
+  views: new Map(), // "handle:id" -> control view
+  shortcuts: [], // { panel, view, mods, key }
+  mainHandle: null,
+  main: null,
+  run: { state: 'idle', simTime: 0, speed: 1, limit: null },
+  es: null,
+  loaded: false,
+};
+
+const workspace = $('#workspace');
+const limitBanner = $('#limit-banner');
+const connBanner = $('#conn-banner');
+
+// Every refused action is reported briefly and changes nothing on the page.
+function act(promise) {
+  return promise.catch(err => {
+    toast(err && err.message ? err.message : 'No se pudo completar la acción');
+    throw err;
+  });
+}
+
+const ctx = {
+  forPanel(panel) {
+    return {
+      commit: (ctl, value) => act(api.commit(panel.handle, ctl.id, value)),
+      toast: msg => toast(msg),
+    };
+  },
+};
+
+const menuBar = new MenuBar($('#menubar'), cb => act(api.menu(cb)).catch(() => {}));
+const runBar = new RunBar($('#runbar'), {
+  menu: cb => act(api.menu(cb)),
+  speed: f => act(api.setSpeed(f)),
+  step: () => act(api.step()),
+});
+const popups = new Popups($('#modal-host'), id => act(api.dismiss(id)));
+const windows = new WindowManager(workspace, ctx);
+
+// ---- building the page from the full state ------------------------------------------------------
+function parseShortcut(s) {
+  const parts = String(s).split('+').map(p => p.trim()).filter(Boolean);
+  if (!parts.length) return null;
+  const key = parts.pop().toUpperCase();
+  const mods = parts.map(p => p.toLowerCase());
+  return { key, alt: mods.includes('alt'), ctrl: mods.includes('ctrl'), shift: mods.includes('shift') };
+}
+
+function register(panel, view) {
+  state.views.set(panel.handle + ':' + view.ctl.id, view);
+  if (view.ctl.shortcut) {
+    const sc = parseShortcut(view.ctl.shortcut);
+    if (sc) state.shortcuts.push({ panel, view, ...sc });
+  }
+}
+
+function render(ui) {
+  destroyAllCharts();
+  windows.clear();
+  state.views.clear();
+  state.shortcuts = [];
+  state.panels.clear();
+  const old = workspace.querySelector('.main-panel, .loading');
+  if (old) old.remove();
+
+  state.seq = isNum(ui.seq) ? ui.seq : 0;
+  menuBar.render(ui.menu || []);
+  runBar.setTools(ui.menu || []);
+
+  const panels = ui.panels || [];
+  const main = panels.find(p => p.name === 'MainPanel')
+    || panels.find(p => p.handle === ui.menuBarPanel) || panels[0];
+  state.mainHandle = main ? main.handle : null;
+  for (const p of panels) {
+    state.panels.set(p.handle, p);
+    if (p === main) {
+      state.main = buildMainPanel(p, ctx, register);
+      workspace.prepend(state.main.el);
+      const name = (p.title || '').split(':')[0].trim();
+      if (name) $('.brand-name').textContent = name;
+      if (p.title) document.title = p.title;
+    } else {
+      windows.add(p, register);
+    }
+  }
+  popups.reset(ui.popups || []);
+  applyRun(ui.run || {});
+  state.loaded = true;
+}
+
+function applyRun(run) {
+  state.run = { ...state.run, ...run };
+  runBar.update(state.run);
+  showLimit(limitBanner, state.run);
+  if (state.main) state.main.setRunState(state.run.state);
+  document.body.dataset.state = state.run.state;
+}
+
+// ---- the event stream ---------------------------------------------------------------------------
+function view(h, id) {
+  return state.views.get(h + ':' + id);
+}
+
+function apply(msg) {
+  if (!msg || typeof msg !== 'object') return;
+  if (msg.resync) {
+    reload();
+    return;
+  }
+  if (isNum(msg.seq)) {
+    if (msg.seq <= state.seq) return; // already applied
+    state.seq = msg.seq;
+  }
+  for (const [h, id, v] of msg.values || []) view(h, id)?.setValue(v);
+  for (const [h, id, on] of msg.enabled || []) view(h, id)?.setEnabled(!!on);
+  for (const [h, vis] of msg.visible || []) {
+    const p = state.panels.get(h);
+    if (p) p.visible = !!vis;
+    if (h !== state.mainHandle) windows.setVisible(h, !!vis);
+  }
+  for (const [h, id, pts] of msg.points || []) view(h, id)?.chart?.append(pts);
+  if (msg.run) applyRun(msg.run);
+  for (const p of msg.popups || []) popups.add(p);
+  for (const id of msg.dismissed || []) popups.remove(id);
+}
+
+function connect() {
+  if (state.es) state.es.close();
+  const es = new EventSource(api.eventsUrl(state.seq));
+  state.es = es;
+  es.onopen = () => { connBanner.hidden = true; };
+  es.onmessage = e => {
+    let msg;
+    try { msg = JSON.parse(e.data); } catch { return; }
+    apply(msg);
+  };
+  es.onerror = () => {
+    if (state.es !== es) return;
+    es.close();
+    state.es = null;
+    scheduleReload(state.run.state === 'ended' ? 0 : 500);
+  };
+}
+
+let reloadTimer = null;
+let failures = 0;
+function scheduleReload(ms) {
+  clearTimeout(reloadTimer);
+  reloadTimer = setTimeout(reload, ms);
+}
+
+async function reload() {
+  clearTimeout(reloadTimer);
+  if (state.es) { state.es.close(); state.es = null; }
+  try {
+    const ui = await api.fetchUi();
+    failures = 0;
+    connBanner.hidden = true;
+    hideEnded(document.body);
+    render(ui);
+    connect();
+  } catch (err) {
+    failures += 1;
+    if (state.run.state === 'ended') {
+      // The program was closed: say so calmly and stop trying.
+      showEnded(document.body, () => { failures = 0; reload(); });
+      return;
+    }
+    connBanner.hidden = false;
+    connBanner.textContent = err && err.status === 401
+      ? 'Acceso no autorizado: abra la página con el enlace que muestra el simulador (incluye el token).'
+      : (state.loaded ? 'Se perdió la conexión con el simulador. Reintentando…' : 'No se puede conectar con el simulador. Reintentando…');
+    scheduleReload(Math.min(8000, 500 * 2 ** Math.min(failures, 4)));
+  }
+}
+
+// ---- keyboard shortcuts of the buttons (e.g. Alt+V) ---------------------------------------------
+document.addEventListener('keydown', e => {
+  if (!e.altKey || e.metaKey || document.body.classList.contains('modal-open')) return;
+  const m = /^(?:Key|Digit)([A-Z0-9])$/.exec(e.code || '');
+  const key = m ? m[1] : (e.key || '').toUpperCase();
+  for (const sc of state.shortcuts) {
+    if (sc.key !== key || sc.alt !== e.altKey || sc.ctrl !== e.ctrlKey || sc.shift !== e.shiftKey) continue;
+    const p = sc.panel;
+    if (p.handle !== state.mainHandle && !p.visible) continue;
+    e.preventDefault();
+    if (!sc.view.el.disabled) sc.view.el.click();
+    return;
+  }
+});
+
+reload();

@@ -1,0 +1,185 @@
+// Modal pop-ups of the program (one at a time, the others queue), toasts for refused actions,
+// the banner of the limits of simulation and the screen shown once the simulation has ended.
+
+import { formatClock, isNum } from './format.js';
+
+export class Popups {
+  constructor(host, onAccept) {
+    this.host = host;
+    this.onAccept = onAccept; // id -> Promise
+    this.queue = [];
+    this.open = null; // { id, el }
+  }
+
+  reset(list) {
+    this.queue = [];
+    for (const p of list || []) this.add(p, false);
+    this.render();
+  }
+
+  add(p, render = true) {
+    if (!p || this.queue.some(q => q.id === p.id)) return;
+    this.queue.push(p);
+    if (render) this.render();
+  }
+
+  remove(id) {
+    const before = this.queue.length;
+    this.queue = this.queue.filter(q => q.id !== id);
+    if (this.queue.length !== before) this.render();
+  }
+
+  render() {
+    const cur = this.queue[0] || null;
+    if (this.open && (!cur || this.open.id !== cur.id)) {
+      this.open.el.remove();
+      this.open = null;
+    }
+    if (!cur) {
+      document.body.classList.remove('modal-open');
+      return;
+    }
+    if (this.open) {
+      this.open.count.textContent = this.queue.length > 1 ? `1 de ${this.queue.length}` : '';
+      return;
+    }
+    const back = document.createElement('div');
+    back.className = 'dialog-backdrop';
+    const dlg = document.createElement('div');
+    dlg.className = 'dialog';
+    dlg.setAttribute('role', 'alertdialog');
+    dlg.setAttribute('aria-modal', 'true');
+    const title = document.createElement('h2');
+    title.className = 'dialog-title';
+    title.textContent = cur.title || 'Aviso';
+    const text = document.createElement('div');
+    text.className = 'dialog-text';
+    text.textContent = cur.text || '';
+    const lines = (cur.text || '').split('\n');
+    // Long or column-aligned texts (the help) read best in a fixed-width font.
+    if (lines.length > 4 || / {2,}|\t/.test(cur.text || '')) text.classList.add('mono');
+    const foot = document.createElement('div');
+    foot.className = 'dialog-foot';
+    const count = document.createElement('span');
+    count.className = 'dialog-count';
+    count.textContent = this.queue.length > 1 ? `1 de ${this.queue.length}` : '';
+    const ok = document.createElement('button');
+    ok.type = 'button';
+    ok.className = 'btn btn-primary dialog-ok';
+    ok.textContent = 'Aceptar';
+    ok.addEventListener('click', () => {
+      if (ok.disabled) return;
+      ok.disabled = true;
+      this.onAccept(cur.id).then(
+        () => this.remove(cur.id),
+        () => { ok.disabled = false; },
+      );
+    });
+    dlg.addEventListener('keydown', e => {
+      if (e.key === 'Escape' || e.key === 'Enter') { e.preventDefault(); ok.click(); }
+      if (e.key === 'Tab') { e.preventDefault(); ok.focus(); }
+    });
+    foot.append(count, ok);
+    dlg.append(title, text, foot);
+    back.append(dlg);
+    this.host.append(back);
+    document.body.classList.add('modal-open');
+    this.open = { id: cur.id, el: back, count };
+    ok.focus();
+  }
+}
+
+// ---- toasts -----------------------------------------------------------------------------------
+let toastHost = null;
+export function toast(message, kind = 'error') {
+  if (!toastHost) {
+    toastHost = document.createElement('div');
+    toastHost.className = 'toasts';
+    toastHost.setAttribute('aria-live', 'polite');
+    document.body.append(toastHost);
+  }
+  // The same message twice in a row only restarts its timer.
+  const last = toastHost.lastElementChild;
+  if (last && last.dataset.msg === message) {
+    clearTimeout(last._t);
+    last._t = setTimeout(() => drop(last), 4500);
+    return;
+  }
+  const t = document.createElement('div');
+  t.className = 'toast toast-' + kind;
+  t.dataset.msg = message;
+  t.setAttribute('role', kind === 'error' ? 'alert' : 'status');
+  const icon = document.createElement('span');
+  icon.className = 'toast-icon';
+  icon.textContent = kind === 'error' ? '!' : 'i';
+  const txt = document.createElement('span');
+  txt.textContent = message;
+  t.append(icon, txt);
+  t.addEventListener('click', () => drop(t));
+  toastHost.append(t);
+  while (toastHost.childElementCount > 4) toastHost.firstElementChild.remove();
+  t._t = setTimeout(() => drop(t), 4500);
+}
+
+function drop(t) {
+  clearTimeout(t._t);
+  t.classList.add('leaving');
+  setTimeout(() => t.remove(), 250);
+}
+
+// ---- banner of the limits of simulation --------------------------------------------------------
+export function showLimit(el, run) {
+  const lim = run && run.state === 'frozen' ? run.limit : null;
+  if (!run || run.state !== 'frozen') {
+    el.hidden = true;
+    el.textContent = '';
+    return;
+  }
+  el.hidden = false;
+  el.textContent = '';
+  const icon = document.createElement('span');
+  icon.className = 'lb-icon';
+  icon.textContent = '!';
+  const main = document.createElement('div');
+  main.className = 'lb-main';
+  const head = document.createElement('strong');
+  head.textContent = 'Simulación detenida por un límite de simulación';
+  main.append(head);
+  if (lim) {
+    const what = document.createElement('span');
+    what.className = 'lb-what';
+    const parts = [];
+    if (lim.name) parts.push(`${lim.name} = ${isNum(lim.value) ? String(Number(lim.value.toPrecision(6))) : lim.value ?? '—'}`);
+    if (isNum(lim.time)) parts.push(`en t = ${lim.time.toFixed(1)} s (${formatClock(lim.time)})`);
+    what.textContent = parts.join(' ');
+    main.append(what);
+    if (lim.reason) {
+      const why = document.createElement('span');
+      why.className = 'lb-reason';
+      why.textContent = lim.reason;
+      main.append(why);
+    }
+  }
+  el.append(icon, main);
+}
+
+// ---- end of the simulation ---------------------------------------------------------------------
+export function showEnded(host, onRetry) {
+  if (host.querySelector('.ended-screen')) return;
+  const s = document.createElement('div');
+  s.className = 'ended-screen';
+  s.innerHTML = `
+    <div class="ended-card">
+      <div class="ended-mark"></div>
+      <h1>La simulación terminó</h1>
+      <p>El programa del simulador se cerró. Puede cerrar esta página.</p>
+      <button type="button" class="btn btn-primary">Volver a conectar</button>
+    </div>`;
+  s.querySelector('button').addEventListener('click', onRetry);
+  host.append(s);
+}
+
+export function hideEnded(host) {
+  const s = host.querySelector('.ended-screen');
+  if (s) s.remove();
+}
