@@ -81,3 +81,22 @@ test('un puerto ocupado se dice con claridad, nombrando --port', async () => {
   assert.equal(await exited(second, 5000), 2);
   assert.match(err, /--port/);
 });
+
+test('fuera de la máquina local cada petición lleva la clave impresa', async () => {
+  const remote = await startCalda(['--listen', '0.0.0.0']);
+  try {
+    const url = new URL(remote.url);
+    const token = url.searchParams.get('token');
+    assert.match(token ?? '', /^[0-9a-f]{32}$/);
+    const bare = new URL('/api/ui', url.origin);
+    assert.equal((await fetch(bare)).status, 401);
+    assert.equal((await fetch(bare, { headers: { 'X-Calda-Token': 'f'.repeat(32) } })).status, 401);
+    assert.equal((await fetch(bare, { headers: { 'X-Calda-Token': token } })).status, 200);
+    assert.equal((await fetch(new URL(`/?token=${token}`, url.origin))).status, 200);
+    const res = await post(url.origin, '/api/menu', { callback: 'StartFun' });
+    assert.equal(res.status, 401);
+  } finally {
+    remote.proc.kill('SIGTERM');
+    await exited(remote.proc);
+  }
+});

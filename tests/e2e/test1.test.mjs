@@ -45,5 +45,12 @@ test('la prueba 1 a alta velocidad llena el panel de evaluación', async () => {
   const s = await (await fetch(new URL('/api/ui', calda.url))).json();
   const demand = s.panels.find((p) => p.name === 'TurbinePanel').controls.find((c) => c.id === 22).value;
   assert.ok(demand < 600, `demanda ${demand}`);
+  // a page opened now sees the same plant, the charts' histories included
+  const second = await browser.newPage({ viewport: { width: 1366, height: 768 } });
+  await second.goto(calda.url);
+  await second.waitForSelector('[data-panel="MainPanel"]');
+  assert.equal(await second.locator('#run-state').getAttribute('data-state'), 'running');
+  assert.ok(Number(await second.locator('[data-panel="EvalPanel"] [data-control="16"]').first()
+    .getAttribute('data-points')) > 30);
   await post(calda.url, '/api/speed', { factor: 1 });
 });
