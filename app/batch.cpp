@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
@@ -189,134 +190,162 @@ std::string FormatNumber(double v) {
   return ec == std::errc() ? std::string(buf, end) : std::string("nan");
 }
 
+namespace {
+
+PreparedRun Prepare(const RunOptions& o) {
+  PreparedRun r;
+  if (!o.until) Refuse("falta --until T (tiempo simulado final, en s)");
+  r.until = Number(*o.until, "--until");
+  if (r.until < 0) Refuse("--until: el tiempo no puede ser negativo");
+  r.untilTicks = Ticks(r.until);
+
+  if (o.test) {
+    const double t = Number(*o.test, "--test");
+    if (t != 1 && t != 2) Refuse("--test: solo existen las pruebas 1 (100 % a 77.5 %) y 2 (77.5 % a 50 %)");
+    r.test = static_cast<int>(t);
+  }
+  r.op = r.test == 2 ? 77.5 : 100.0;  // the point the test sets, or the default
+  if (o.op) {
+    const double v = Number(*o.op, "--op");
+    if (v != 100.0 && v != 77.5) Refuse("--op: los puntos de operación son 100 y 77.5");
+    if (r.test == 1 && v != 100.0) Refuse("--op 77.5 contradice --test 1, que parte del punto al 100 %");
+    if (r.test == 2 && v != 77.5) Refuse("--op 100 contradice --test 2, que parte del punto al 77.5 %");
+    r.op = v;
+  }
+  if (!r.test && (o.testStart || o.testLoops)) Refuse("--test-start y --test-loops requieren --test");
+  if (o.testStart) r.testStart = Number(*o.testStart, "--test-start");
+  if (o.testLoops && !o.testLoops->empty()) {
+    for (const std::string& item : Split(*o.testLoops, ',')) {
+      const auto n = ParseNumber(item);
+      if (!n || (*n != 1 && *n != 2 && *n != 3)) {
+        Refuse("--test-loops: «" + item + "» no es un lazo adaptable (1, 2 o 3)");
+      }
+      r.testLoops.push_back(static_cast<int>(*n));
+    }
+  }
+
+  if (o.every) {
+    const double e = Number(*o.every, "--every");
+    r.every = Ticks(e);
+    if (r.every < 1 || std::fabs(static_cast<double>(r.every) * kTick - e) > 1e-9 * std::max(1.0, e)) {
+      Refuse("--every: " + *o.every + " s no es un múltiplo positivo del paso de 0.1 s");
+    }
+  }
+
+  for (const std::string& text : o.at) {
+    r.actions.push_back(ParseAction(text));
+    if (r.actions.back().tick > r.untilTicks) {
+      Refuse("--at " + text + ": ocurre después de --until " + *o.until);
+    }
+  }
+
+  r.columns = {FindVariable("SimTime")};
+  const std::vector<std::string> names = o.vars ? Split(*o.vars, ',') : DefaultTrendVars();
+  for (const std::string& name : names) {
+    const CatalogueEntry* e = FindVariable(name);
+    if (!e) Refuse("--vars: la variable «" + name + "» no está en el catálogo (vea «calda vars»)");
+    if (std::find(r.columns.begin(), r.columns.end(), e) == r.columns.end()) r.columns.push_back(e);
+  }
+
+  // the program, its panels loaded; the actions checked against them
+  r.s = o.uir ? std::make_unique<Sim>(o.uir) : std::make_unique<Sim>();
+  if (!o.stageOrder.empty()) UsePlant(*r.s, o.stageOrder);
+  if (ProgramSetUp(*r.s) == -1) Refuse("no se pudieron cargar los paneles: " + r.s->ui.lastCallError());
+  for (const Action& a : r.actions) CheckAction(a, *r.s);
+  std::stable_sort(r.actions.begin(), r.actions.end(),
+                   [](const Action& a, const Action& b) { return a.tick < b.tick; });
+  return r;
+}
+
+// Sets the run up as an operator does it, starts it and steps it to the end; `onTick(rowDue)`
+// after every tick. Returns kExitDone or kExitLimit.
+int Execute(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, std::ostream& err) {
+  Sim& s = *r.s;
+  Must(s.ui.pickMenu(r.op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
+  if (r.test) {
+    Must(s.ui.pickMenu(r.test == 1 ? "Test1100" : "Test277"), "--test");
+    if (r.testStart) Must(s.ui.commit(s.ParPanel, 3, *r.testStart), "--test-start");
+    for (int n : r.testLoops) Must(s.ui.commit(s.ParPanel, kTestMarkControl[n - 1], 1.0), "--test-loops");
+    Must(s.ui.commit(s.ParPanel, ControlWithCallback(s, s.ParPanel, "HideParPanel")), "--test");
+  }
+  auto next = r.actions.begin();
+  for (; next != r.actions.end() && next->tick == 0; ++next) RunAction(*next, s, err);
+  if (!s.ui.quitRequested()) Must(s.ui.pickMenu("StartFun"), "START");
+
+  long ticks = 0;
+  auto step = [&] {
+    const double before = s.NextDisplayTime;
+    s.ui.tick();
+    ++ticks;
+    const bool refreshed = s.NextDisplayTime != before;
+    onTick(r.every ? ticks % r.every == 0 : refreshed);
+    for (; next != r.actions.end() && next->tick == ticks; ++next) RunAction(*next, s, err);
+  };
+  while (ticks < r.untilTicks && !s.ui.quitRequested() && !s.limitStop) step();
+  // The running sum of 0.1 can sit a hair below T: one more tick gives the refresh due at T.
+  if (!s.ui.quitRequested() && !s.limitStop && s.NextDisplayTime <= r.until) step();
+  return s.limitStop ? kExitLimit : kExitDone;
+}
+
+}  // namespace
+
+std::string StopText(const LimitStop& stop) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%.1f", stop.time);  // the tick's time
+  return stop.name + " = " + FormatNumber(stop.value) + " en t = " + time + " s (" + stop.reason + ")";
+}
+
+std::variant<PreparedRun, std::string> PrepareRun(const RunOptions& o) {
+  try {
+    return Prepare(o);
+  } catch (const BadInput& e) {
+    return e.message;
+  } catch (const ui::ResourceError& e) {
+    return std::string(e.what());
+  }
+}
+
+int ExecuteRun(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, std::ostream& err) {
+  try {
+    return Execute(r, onTick, err);
+  } catch (const BadInput& e) {
+    err << e.message << "\n";
+    return kExitBadInput;
+  }
+}
+
 int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
   try {
-    // ---- the options, all checked before anything runs ----
-    if (!o.until) Refuse("falta --until T (tiempo simulado final, en s)");
-    const double until = Number(*o.until, "--until");
-    if (until < 0) Refuse("--until: el tiempo no puede ser negativo");
-    const long untilTicks = Ticks(until);
+    PreparedRun r = Prepare(o);
+    Sim& s = *r.s;
+    s.ui.onPopup = [&err](const ui::Popup& p) { err << "popup: " << p.title << ": " << p.text << "\n"; };
 
-    int test = 0;
-    if (o.test) {
-      const double t = Number(*o.test, "--test");
-      if (t != 1 && t != 2) Refuse("--test: solo existen las pruebas 1 (100 % a 77.5 %) y 2 (77.5 % a 50 %)");
-      test = static_cast<int>(t);
-    }
-    double op = test == 2 ? 77.5 : 100.0;  // the point the test sets, or the default
-    if (o.op) {
-      const double v = Number(*o.op, "--op");
-      if (v != 100.0 && v != 77.5) Refuse("--op: los puntos de operación son 100 y 77.5");
-      if (test == 1 && v != 100.0) Refuse("--op 77.5 contradice --test 1, que parte del punto al 100 %");
-      if (test == 2 && v != 77.5) Refuse("--op 100 contradice --test 2, que parte del punto al 77.5 %");
-      op = v;
-    }
-    if (!test && (o.testStart || o.testLoops)) Refuse("--test-start y --test-loops requieren --test");
-    std::optional<double> testStart;
-    if (o.testStart) testStart = Number(*o.testStart, "--test-start");
-    std::vector<int> testLoops;
-    if (o.testLoops && !o.testLoops->empty()) {
-      for (const std::string& item : Split(*o.testLoops, ',')) {
-        const auto n = ParseNumber(item);
-        if (!n || (*n != 1 && *n != 2 && *n != 3)) {
-          Refuse("--test-loops: «" + item + "» no es un lazo adaptable (1, 2 o 3)");
-        }
-        testLoops.push_back(static_cast<int>(*n));
-      }
-    }
-
-    long every = 0;  // ticks between rows; 0 = at every display refresh
-    if (o.every) {
-      const double e = Number(*o.every, "--every");
-      every = Ticks(e);
-      if (every < 1 || std::fabs(static_cast<double>(every) * kTick - e) > 1e-9 * std::max(1.0, e)) {
-        Refuse("--every: " + *o.every + " s no es un múltiplo positivo del paso de 0.1 s");
-      }
-    }
-
-    std::vector<Action> actions;
-    for (const std::string& text : o.at) {
-      actions.push_back(ParseAction(text));
-      if (actions.back().tick > untilTicks) {
-        Refuse("--at " + text + ": ocurre después de --until " + *o.until);
-      }
-    }
-
-    std::vector<const CatalogueEntry*> columns = {FindVariable("SimTime")};
-    const std::vector<std::string> names = o.vars ? Split(*o.vars, ',') : DefaultTrendVars();
-    for (const std::string& name : names) {
-      const CatalogueEntry* e = FindVariable(name);
-      if (!e) Refuse("--vars: la variable «" + name + "» no está en el catálogo (vea «calda vars»)");
-      if (std::find(columns.begin(), columns.end(), e) == columns.end()) columns.push_back(e);
-    }
-
-    // ---- the program, its panels loaded; the actions checked against them ----
-    auto s = o.uir ? std::make_unique<Sim>(o.uir) : std::make_unique<Sim>();
-    if (!o.stageOrder.empty()) UsePlant(*s, o.stageOrder);
-    if (ProgramSetUp(*s) == -1) Refuse("no se pudieron cargar los paneles: " + s->ui.lastCallError());
-    for (const Action& a : actions) CheckAction(a, *s);
-    s->ui.onPopup = [&err](const ui::Popup& p) { err << "popup: " << p.title << ": " << p.text << "\n"; };
-
-    // ---- set-up as an operator does it ----
-    Must(s->ui.pickMenu(op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
-    if (test) {
-      Must(s->ui.pickMenu(test == 1 ? "Test1100" : "Test277"), "--test");
-      if (testStart) Must(s->ui.commit(s->ParPanel, 3, *testStart), "--test-start");
-      for (int n : testLoops) {
-        Must(s->ui.commit(s->ParPanel, kTestMarkControl[n - 1], 1.0), "--test-loops");
-      }
-      Must(s->ui.commit(s->ParPanel, ControlWithCallback(*s, s->ParPanel, "HideParPanel")), "--test");
-    }
     Output output(o.csv, out);
     std::ostream& csv = output.stream();
     std::vector<void*> addresses;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      csv << (i ? "," : "") << columns[i]->name;
-      addresses.push_back(columns[i]->address(*s));
+    for (std::size_t i = 0; i < r.columns.size(); ++i) {
+      csv << (i ? "," : "") << r.columns[i]->name;
+      addresses.push_back(r.columns[i]->address(s));
     }
     csv << "\n";
-    auto row = [&] {
-      for (std::size_t i = 0; i < columns.size(); ++i) {
-        const double v = columns[i]->type == VarType::Int ? *static_cast<int*>(addresses[i])
-                                                          : *static_cast<double*>(addresses[i]);
-        csv << (i ? "," : "") << FormatNumber(v);
-      }
-      csv << "\n";
-    };
-
-    std::stable_sort(actions.begin(), actions.end(),
-                     [](const Action& a, const Action& b) { return a.tick < b.tick; });
-    auto next = actions.begin();
-    for (; next != actions.end() && next->tick == 0; ++next) RunAction(*next, *s, err);
-    if (!s->ui.quitRequested()) Must(s->ui.pickMenu("StartFun"), "START");
-
-    // ---- the run ----
-    long ticks = 0;
-    auto step = [&] {
-      const double before = s->NextDisplayTime;
-      s->ui.tick();
-      ++ticks;
-      const bool refreshed = s->NextDisplayTime != before;
-      if (every ? ticks % every == 0 : refreshed) row();
-      for (; next != actions.end() && next->tick == ticks; ++next) RunAction(*next, *s, err);
-    };
-    while (ticks < untilTicks && !s->ui.quitRequested() && !s->limitStop) step();
-    // The running sum of 0.1 can sit a hair below T: one more tick gives the refresh due at T.
-    if (!s->ui.quitRequested() && !s->limitStop && s->NextDisplayTime <= until) step();
-
+    const int status = Execute(
+        r,
+        [&](bool rowDue) {
+          if (!rowDue) return;
+          for (std::size_t i = 0; i < r.columns.size(); ++i) {
+            const double v = r.columns[i]->type == VarType::Int ? *static_cast<int*>(addresses[i])
+                                                                : *static_cast<double*>(addresses[i]);
+            csv << (i ? "," : "") << FormatNumber(v);
+          }
+          csv << "\n";
+        },
+        err);
     if (!output.finish()) {
       err << "calda run: no se pudo escribir la salida «" << o.csv << "»\n";
       return kExitBadInput;
     }
-    if (s->limitStop) {
-      char time[32];
-      std::snprintf(time, sizeof time, "%.1f", s->limitStop->time);  // the tick's time
-      err << "calda run: detenida por un límite de simulación: " << s->limitStop->name << " = "
-          << FormatNumber(s->limitStop->value) << " en t = " << time << " s (" << s->limitStop->reason
-          << ")\n";
-      return kExitLimit;
-    }
-    return kExitDone;
+    if (status == kExitLimit) err << "calda run: detenida por un límite de simulación: " << StopText(*s.limitStop) << "\n";
+    return status;
   } catch (const BadInput& e) {
     err << "calda run: " << e.message << "\n";
     return kExitBadInput;

@@ -3,13 +3,16 @@
 // operator actions at given simulated times, and writes a trend as CSV.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "sim/Sim.h"
+#include "sim/catalogue.h"
 #include "ui/ResourceFile.h"
 
 namespace app {
@@ -39,6 +42,30 @@ struct RunOptions {
   // The call order of one stage; empty = the program's own. Lets a test put a plant of its own in.
   std::span<const StepFn> stageOrder;
 };
+
+// A run checked and set up, ready to go: the simulation with its panels loaded and the actions
+// checked against them.
+struct PreparedRun {
+  std::unique_ptr<Sim> s;
+  double until = 0.0;
+  long untilTicks = 0;
+  long every = 0;  // ticks between rows; 0 = at every display refresh
+  int test = 0;
+  double op = 100.0;
+  std::optional<double> testStart;
+  std::vector<int> testLoops;
+  std::vector<Action> actions;  // in time order
+  std::vector<const CatalogueEntry*> columns;  // SimTime first, then --vars
+};
+
+// Checks every option and sets the simulation up (nothing runs); the refusal's message otherwise.
+std::variant<PreparedRun, std::string> PrepareRun(const RunOptions& options);
+// Sets the run up as an operator does it (point, test, its panel, the actions at T = 0), starts it
+// and steps it to --until, a limit of simulation or QUIT; `onTick(rowDue)` after every tick.
+// Returns kExitDone or kExitLimit.
+int ExecuteRun(PreparedRun& run, const std::function<void(bool rowDue)>& onTick, std::ostream& err);
+// "NAME = VALUE en t = T s (reason)"
+std::string StopText(const LimitStop& stop);
 
 // Exit statuses of `calda run`.
 inline constexpr int kExitDone = 0;

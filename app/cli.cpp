@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/batch.h"
+#include "app/sweep.h"
 #include "sim/CaldaPl2.h"
 #include "sim/catalogue.h"
 #include "web/Server.h"
@@ -90,6 +91,14 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::string panel;
   CLI::App* controlsCmd = cli.add_subcommand("controls", "Lista paneles, controles, tipos, etiquetas y callbacks");
   controlsCmd->add_option("PANEL", panel, "Solo este panel (nombre del handle, p. ej. SteamPanel)");
+  SweepOptions sweep;
+  CLI::App* sweepCmd = cli.add_subcommand("sweep", "Muchas corridas en paralelo desde una matriz de escenarios (CSV)");
+  sweepCmd->add_option("--matrix", sweep.matrix, "Matriz de escenarios: encabezado de opciones de calda run, una corrida por fila")
+      ->required();
+  sweepCmd->add_option("--jobs", sweep.jobs, "Hilos (por omisión uno por núcleo)");
+  sweepCmd->add_option("--shard", sweep.shard, "Solo la porción i/N de las filas (fila r si (r - 1) mod N = i - 1)");
+  sweepCmd->add_option("--out", sweep.out, "Resumen CSV, o - para la salida estándar");
+
   web::ServeOptions serve;
   CLI::App* serveCmd = cli.add_subcommand("serve", "Interfaz del operador en el navegador (lo mismo que «calda» solo)");
   // the options belong to serve, and also work without the subcommand
@@ -128,6 +137,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       run.uir = uir;
       return RunBatch(run, out, err);
     }
+    if (*sweepCmd) return RunSweep(sweep, out, err);
     if (cli.got_subcommand("vars")) {
       ListVars(out);
       return kExitDone;

@@ -1,0 +1,255 @@
+// The scenario matrix is a CSV file whose header names `calda run` options without their dashes
+// (op, test, test-start, test-loops, until, every, and one or more at columns); a cell may be quoted
+// (test-loops 1,2,3) and an at cell may hold several actions separated by ";". Each row is one run.
+#include "app/sweep.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "app/batch.h"
+#include "sim/CaldaPl2.h"
+
+namespace app {
+namespace {
+
+// Nominal values whose largest deviations the summary reports.
+constexpr double kThrottlePress = 2415.0;  // psia
+constexpr double kMainStmTemp = 1459.67;   // °R
+constexpr double kDrumLevel = 0.0;
+
+const char* const kOptionColumns[] = {"op", "test", "test-start", "test-loops", "until", "every", "at"};
+
+// One CSV record: fields split at commas outside double quotes ("" inside quotes is a quote).
+std::vector<std::string> CsvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else if (c != '\r') {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+std::string CsvCell(const std::string& v) {
+  if (v.find_first_of(",\"\n") == std::string::npos) return v;
+  std::string q = "\"";
+  for (char c : v) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+struct Scenario {
+  int row = 0;                        // 1-based, as in the matrix
+  std::vector<std::string> cells;     // as given, in the header's order
+  RunOptions options;
+};
+
+struct Summary {
+  std::vector<double> indices;  // KREV1Perf, KREV1IaeErr, KREV1IaeOut, ... loop 3
+  double devPress = 0.0, devTemp = 0.0, devLevel = 0.0;
+  std::string status = "ok";
+};
+
+struct BadMatrix {
+  std::string message;
+};
+
+std::vector<Scenario> ReadMatrix(const std::string& path, std::vector<std::string>& header) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw BadMatrix{"--matrix: no se puede leer «" + path + "»"};
+  std::string line;
+  if (!std::getline(in, line)) throw BadMatrix{"--matrix " + path + ": el archivo está vacío"};
+  header = CsvFields(line);
+  for (std::string& h : header) {
+    h.erase(0, h.find_first_not_of(' '));
+    h.erase(h.find_last_not_of(' ') + 1);
+    if (std::find(std::begin(kOptionColumns), std::end(kOptionColumns), h) == std::end(kOptionColumns))
+      throw BadMatrix{"--matrix " + path + ": la columna «" + h +
+                      "» no es una opción de calda run (op, test, test-start, test-loops, until, every, at)"};
+    if (h != "at" && std::count(header.begin(), header.end(), h) > 1)
+      throw BadMatrix{"--matrix " + path + ": la columna «" + h + "» aparece más de una vez"};
+  }
+  std::vector<Scenario> rows;
+  int lineNo = 1;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (line.find_first_not_of(" \r") == std::string::npos) continue;  // blank line
+    Scenario sc;
+    sc.row = static_cast<int>(rows.size()) + 1;
+    sc.cells = CsvFields(line);
+    if (sc.cells.size() != header.size())
+      throw BadMatrix{"--matrix " + path + ", línea " + std::to_string(lineNo) + ": tiene " +
+                      std::to_string(sc.cells.size()) + " campos y el encabezado " +
+                      std::to_string(header.size())};
+    RunOptions& o = sc.options;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      const std::string& v = sc.cells[i];
+      if (v.empty()) continue;
+      const std::string& h = header[i];
+      if (h == "op") o.op = v;
+      else if (h == "test") o.test = v;
+      else if (h == "test-start") o.testStart = v;
+      else if (h == "test-loops") o.testLoops = v;
+      else if (h == "until") o.until = v;
+      else if (h == "every") o.every = v;
+      else {
+        std::istringstream actions(v);
+        std::string a;
+        while (std::getline(actions, a, ';'))
+          if (!a.empty()) o.at.push_back(a);
+      }
+    }
+    o.vars = "SimTime";
+    rows.push_back(std::move(sc));
+  }
+  return rows;
+}
+
+// Which rows this shard runs.
+std::vector<Scenario> Shard(std::vector<Scenario> rows, const std::optional<std::string>& shard) {
+  if (!shard) return rows;
+  const auto slash = shard->find('/');
+  int i = 0, n = 0;
+  try {
+    if (slash == std::string::npos) throw 0;
+    std::size_t used = 0;
+    i = std::stoi(shard->substr(0, slash), &used);
+    if (used != slash) throw 0;
+    n = std::stoi(shard->substr(slash + 1), &used);
+    if (used != shard->size() - slash - 1) throw 0;
+  } catch (...) {
+    throw BadMatrix{"--shard: «" + *shard + "» debe ser i/N, por ejemplo 2/8"};
+  }
+  if (n < 1 || i < 1 || i > n)
+    throw BadMatrix{"--shard " + *shard + ": la porción debe estar entre 1 y N, con N ≥ 1"};
+  std::vector<Scenario> mine;
+  for (Scenario& sc : rows)
+    if ((sc.row - 1) % n == i - 1) mine.push_back(std::move(sc));
+  return mine;
+}
+
+Summary Run(PreparedRun& run) {
+  Summary sum;
+  Sim& s = *run.s;
+  s.ui.onPopup = nullptr;  // a sweep's pop-ups are not shown
+  std::ostringstream quiet;
+  const int status = ExecuteRun(
+      run,
+      [&](bool) {
+        sum.devPress = std::max(sum.devPress, std::fabs(s.p.SupHtrOutPress - kThrottlePress));
+        sum.devTemp = std::max(sum.devTemp, std::fabs(s.p.SupHtrOutTemp - kMainStmTemp));
+        sum.devLevel = std::max(sum.devLevel, std::fabs(s.p.DrumLevel - kDrumLevel));
+      },
+      quiet);
+  for (const AdaptiveLoop& L : s.KREV) {
+    sum.indices.push_back(L.Perf);
+    sum.indices.push_back(L.IaeErr);
+    sum.indices.push_back(L.IaeOut);
+  }
+  if (status == kExitLimit) {
+    sum.status = "stopped: " + s.limitStop->name + "=" + FormatNumber(s.limitStop->value) + " at " +
+                 FormatNumber(std::round(s.limitStop->time * 10.0) / 10.0);
+  } else if (status != kExitDone) {
+    sum.status = "error: " + quiet.str();
+    while (!sum.status.empty() && sum.status.back() == '\n') sum.status.pop_back();
+  }
+  return sum;
+}
+
+}  // namespace
+
+int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> header;
+  std::vector<Scenario> rows;
+  try {
+    rows = Shard(ReadMatrix(o.matrix, header), o.shard);
+    // every run checked (and its set-up tried) before any starts
+    for (const Scenario& sc : rows) {
+      auto prepared = PrepareRun(sc.options);
+      if (auto* why = std::get_if<std::string>(&prepared))
+        throw BadMatrix{"--matrix " + o.matrix + ", fila " + std::to_string(sc.row) + ": " + *why};
+    }
+    if (o.jobs < 0) throw BadMatrix{"--jobs: debe ser 0 (uno por núcleo) o más"};
+  } catch (const BadMatrix& e) {
+    err << "calda sweep: " << e.message << "\n";
+    return kExitBadInput;
+  }
+
+  // independent runs on a pool of threads; results by row
+  std::vector<Summary> results(rows.size());
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t jobs = std::min<std::size_t>(o.jobs > 0 ? static_cast<std::size_t>(o.jobs) : cores,
+                                                 std::max<std::size_t>(1, rows.size()));
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> pool;
+  for (std::size_t t = 0; t < jobs; ++t) {
+    pool.emplace_back([&] {
+      for (std::size_t i; (i = next.fetch_add(1)) < rows.size();) {
+        // set up again here, so that only the runs in progress hold a simulation
+        PreparedRun run = std::get<PreparedRun>(PrepareRun(rows[i].options));
+        results[i] = Run(run);
+      }
+    });
+  }
+  for (std::thread& th : pool) th.join();
+
+  std::ofstream file;
+  std::string temp;
+  std::ostream* sink = &out;
+  if (o.out != "-") {
+    temp = o.out + ".tmp." + std::to_string(::getpid());
+    file.open(temp, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      err << "calda sweep: --out: no se puede escribir «" << o.out << "»\n";
+      return kExitBadInput;
+    }
+    sink = &file;
+  }
+  std::ostream& csv = *sink;
+  csv << "row";
+  for (const std::string& h : header) csv << "," << h;
+  for (int n = 1; n <= 3; ++n)
+    for (const char* f : {"Perf", "IaeErr", "IaeOut"}) csv << ",KREV" << n << f;
+  csv << ",SupHtrOutPressMaxDev,SupHtrOutTempMaxDev,DrumLevelMaxDev,status\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    csv << rows[i].row;
+    for (const std::string& c : rows[i].cells) csv << "," << CsvCell(c);
+    for (double v : results[i].indices) csv << "," << FormatNumber(v);
+    csv << "," << FormatNumber(results[i].devPress) << "," << FormatNumber(results[i].devTemp) << ","
+        << FormatNumber(results[i].devLevel) << "," << CsvCell(results[i].status) << "\n";
+  }
+  if (!temp.empty()) {
+    file.close();
+    std::error_code ec;
+    if (!file || (std::filesystem::rename(temp, o.out, ec), ec)) {
+      std::filesystem::remove(temp, ec);
+      err << "calda sweep: no se pudo escribir «" << o.out << "»\n";
+      return kExitBadInput;
+    }
+  }
+  return kExitDone;
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+// `calda sweep`: many batch runs from a scenario matrix, in parallel, one summary row per run.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct SweepOptions {
+  std::string matrix;                // CSV: a header of run options, one run per row
+  int jobs = 0;                      // threads; 0 = one per core
+  std::optional<std::string> shard;  // "i/N": only rows r with (r - 1) mod N = i - 1
+  std::string out = "-";             // summary CSV, or - for standard output
+};
+
+// Checks the whole matrix first (bad input: one line on `err`, status 2, nothing run); then runs
+// every row of the shard, each an independent simulation, and writes the summary ordered by row
+// whatever the number of threads. A run stopped by a limit of simulation is recorded in its status
+// column; the sweep still succeeds (status 0).
+int RunSweep(const SweepOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,135 @@
+// `calda sweep` through the command line: a summary row per run in row order whatever the threads,
+// shards that partition the rows, a limit of simulation recorded in its row, and bad input refused
+// before anything runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result Calda(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  std::string name = "calda";
+  argv.push_back(name.data());
+  for (std::string& a : args) argv.push_back(a.data());
+  std::ostringstream out, err;
+  const int status = app::CaldaMain(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+class SweepTest : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("calda-sweep-" + std::to_string(::getpid()));
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Matrix(const std::string& text) {
+    const fs::path p = dir / "matriz.csv";
+    std::ofstream(p) << text;
+    return p.string();
+  }
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+const char* kMatrix =
+    "op,test,test-start,test-loops,until,at\n"
+    ",1,5,\"1,3\",60,\n"
+    "77.5,,,,30,10:FeedWtrPanel:18=1;20:CondPanel:22=1\n"
+    "100,,,,20,\n"
+    ",2,3,2,40,\n"
+    "100,,,,10,5:SteamPanel:18=2.5\n";
+
+TEST_F(SweepTest, SameSummaryOnOneThreadOrManyInRowOrder) {
+  const std::string m = Matrix(kMatrix);
+  const Result one = Calda({"sweep", "--matrix", m, "--jobs", "1"});
+  const Result many = Calda({"sweep", "--matrix", m, "--jobs", "4"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, many.out);  // byte for byte
+  const auto lines = Lines(one.out);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0].rfind("row,op,test,test-start,test-loops,until,at,KREV1Perf,", 0), 0u);
+  EXPECT_NE(lines[0].find(",SupHtrOutPressMaxDev,SupHtrOutTempMaxDev,DrumLevelMaxDev,status"),
+            std::string::npos);
+  for (int r = 1; r <= 5; ++r) {
+    EXPECT_EQ(lines[r].rfind(std::to_string(r) + ",", 0), 0u) << lines[r];
+    EXPECT_EQ(lines[r].substr(lines[r].size() - 3), ",ok");
+  }
+  EXPECT_NE(lines[1].find(",\"1,3\","), std::string::npos);  // the cell given back as it was
+}
+
+TEST_F(SweepTest, ShardsPartitionTheRows) {
+  const std::string m = Matrix(kMatrix);
+  const auto all = Lines(Calda({"sweep", "--matrix", m}).out);
+  std::vector<std::string> joined;
+  for (const char* shard : {"1/2", "2/2"}) {
+    const auto part = Lines(Calda({"sweep", "--matrix", m, "--shard", shard}).out);
+    ASSERT_FALSE(part.empty());
+    joined.insert(joined.end(), part.begin() + 1, part.end());
+  }
+  std::sort(joined.begin(), joined.end());
+  std::vector<std::string> rows(all.begin() + 1, all.end());
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(joined, rows);
+}
+
+// The throttle-pressure loop in manual at full load leaves the firing fixed: the drum runs dry
+// after about 20 minutes (the model's slow mode with that loop open), a limit of simulation.
+TEST_F(SweepTest, ARunStoppedByALimitIsRecordedInItsRow) {
+  const std::string m = Matrix(
+      "until,at\n"
+      "2500,1:SteamPanel:34=5;1:FeedWtrPanel:35=5;1:SuperHtrPanel:25=5\n"
+      "10,\n");
+  const Result r = Calda({"sweep", "--matrix", m});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[1].find(",stopped: DrumWtrVol="), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find(" at 1197.8"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2].substr(lines[2].size() - 3), ",ok");
+}
+
+TEST_F(SweepTest, BadInputIsRefusedBeforeAnyRun) {
+  struct Case {
+    std::string matrix;
+    std::vector<std::string> extra;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"op,speed\n100,2\n", {}, "«speed» no es una opción"},
+      {"op,until\n100\n", {}, "línea 2: tiene 1 campos"},
+      {"op,until\n100,60\n100,\n", {}, "fila 2: falta --until"},
+      {"until,at\n60,5:NoPanel:3=1\n", {}, "fila 1: --at 5:NoPanel:3=1"},
+      {"until\n60\n", {"--shard", "3/2"}, "--shard 3/2"},
+      {"until\n60\n", {"--shard", "dos"}, "--shard"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = (dir / "resumen.csv").string();
+    std::vector<std::string> args = {"sweep", "--matrix", Matrix(c.matrix), "--out", out};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Result r = Calda(args);
+    EXPECT_EQ(r.status, 2) << c.matrix;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out)) << c.matrix;
+  }
+  EXPECT_EQ(Calda({"sweep", "--matrix", (dir / "no-existe.csv").string()}).status, 2);
+}
+
+}  // namespace
