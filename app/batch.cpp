@@ -11,6 +11,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "app/matfile.h"
+#include "app/report.h"
 #include "sim/CaldaPl2.h"
 #include "sim/catalogue.h"
 
@@ -133,6 +135,18 @@ int ControlWithCallback(Sim& s, int panel, std::string_view callback) {
 
 void Must(std::optional<std::string> refusal, const std::string& what) {
   if (refusal) Refuse(what + ": " + *refusal);
+}
+
+// An output file that cannot be written is refused before the run: its temporary is tried now.
+void CheckWritable(const std::string& path, const std::string& option) {
+  const std::string probe = path + ".tmp." + std::to_string(::getpid());
+  {
+    std::ofstream f(probe, std::ios::binary | std::ios::trunc);
+    if (!f) Refuse(option + ": no se puede escribir «" + path + "»");
+  }
+  std::error_code ec;
+  std::filesystem::remove(probe, ec);
+  if (std::filesystem::is_directory(path)) Refuse(option + ": «" + path + "» es un directorio");
 }
 
 // Output under a temporary name, renamed to the requested name at the end.
@@ -318,6 +332,21 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
   try {
     PreparedRun r = Prepare(o);
     Sim& s = *r.s;
+    if (o.mat) CheckWritable(*o.mat, "--mat");
+    if (o.report) CheckWritable(*o.report, "--report");
+    // the report's series: load and power, main steam, reheat, drum level, the feedwater valve's
+    // pressure drop, and each adaptive loop's output and mode
+    static const char* const kReportVars[] = {
+        "SP_LoadCtrlUnit", "TurbPowerMW", "SupHtrOutPress", "SupHtrOutTemp", "ReHtrOutTemp",
+        "DrumLevel", "FwValvePressDrop", "FeedPmpTurbCtrlOut", "KREV1Mode", "PresCtrlOut",
+        "KREV2Mode", "SupHtrTempCtrlOut", "KREV3Mode"};
+    std::vector<const CatalogueEntry*> reportVars;
+    std::vector<std::vector<double>> reportSeries;
+    std::vector<double> reportTime;
+    if (o.report) {
+      for (const char* name : kReportVars) reportVars.push_back(FindVariable(name));
+      reportSeries.resize(reportVars.size());
+    }
     s.ui.onPopup = [&err](const ui::Popup& p) { err << "popup: " << p.title << ": " << p.text << "\n"; };
 
     Output output(o.csv, out);
@@ -328,6 +357,7 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       addresses.push_back(r.columns[i]->address(s));
     }
     csv << "\n";
+    std::vector<std::vector<double>> series(o.mat ? r.columns.size() : 0);
     const int status = Execute(
         r,
         [&](bool rowDue) {
@@ -336,13 +366,46 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
             const double v = r.columns[i]->type == VarType::Int ? *static_cast<int*>(addresses[i])
                                                                 : *static_cast<double*>(addresses[i]);
             csv << (i ? "," : "") << FormatNumber(v);
+            if (o.mat) series[i].push_back(v);
           }
           csv << "\n";
+          if (o.report) {
+            reportTime.push_back(s.SimTime);
+            for (std::size_t i = 0; i < reportVars.size(); ++i) reportSeries[i].push_back(reportVars[i]->read(s));
+          }
         },
         err);
     if (!output.finish()) {
       err << "calda run: no se pudo escribir la salida «" << o.csv << "»\n";
       return kExitBadInput;
+    }
+    if (o.mat) {
+      std::vector<std::string> names;
+      for (const CatalogueEntry* c : r.columns) names.push_back(c->name);
+      if (const std::string why = WriteMatFile(*o.mat, names, series); !why.empty()) {
+        err << "calda run: --mat: " << why << "\n";
+        return kExitBadInput;
+      }
+    }
+    if (o.report) {
+      ReportData data;
+      data.title = r.test == 1   ? "Prueba 1: 100 % a 77.5 %"
+                   : r.test == 2 ? "Prueba 2: 77.5 % a 50 %"
+                                 : std::string("Corrida desde el punto de operación al ") + (r.op == 100.0 ? "100 %" : "77.5 %");
+      data.commandLine = o.commandLine;
+      data.time = std::move(reportTime);
+      for (std::size_t i = 0; i < reportVars.size(); ++i)
+        data.series.push_back({reportVars[i]->name, reportVars[i]->unit, reportVars[i]->meaning, std::move(reportSeries[i])});
+      static const char* const kStations[] = {"FeedPmpTurbCtrl", "PresCtrl", "SupHtrTempCtrl"};
+      for (int n = 1; n <= 3; ++n) {
+        const AdaptiveLoop& L = s.loop(n);
+        data.loops.push_back({n, kStations[n - 1], L.Perf, L.IaeErr, L.IaeOut, L.InTest != 0});
+      }
+      data.status = status == kExitLimit ? "detenida: " + StopText(*s.limitStop) : "ok";
+      if (const std::string why = WriteReport(*o.report, data); !why.empty()) {
+        err << "calda run: --report: " << why << "\n";
+        return kExitBadInput;
+      }
     }
     if (status == kExitLimit) err << "calda run: detenida por un límite de simulación: " << StopText(*s.limitStop) << "\n";
     return status;

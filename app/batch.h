@@ -38,6 +38,9 @@ struct RunOptions {
   std::optional<std::string> vars;      // NAME,NAME,...
   std::optional<std::string> every;
   std::string csv = "-";
+  std::optional<std::string> mat;       // MATLAB 5 file of the same series
+  std::optional<std::string> report;    // HTML report of the run
+  std::string commandLine;              // as typed, for the report
   std::shared_ptr<const ui::ResourceFile> uir;  // null: the built-in resource file
   // The call order of one stage; empty = the program's own. Lets a test put a plant of its own in.
   std::span<const StepFn> stageOrder;

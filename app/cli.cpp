@@ -86,6 +86,9 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   runCmd->add_option("--vars", vars, "Variables del catálogo, separadas por comas");
   runCmd->add_option("--every", every, "Una fila cada S segundos (múltiplo de 0.1) en lugar de cada refresco");
   runCmd->add_option("--csv", run.csv, "Archivo CSV de salida, o - para la salida estándar");
+  std::string mat, report;
+  runCmd->add_option("--mat", mat, "También un archivo MATLAB 5 (.mat) con las mismas series");
+  runCmd->add_option("--report", report, "Informe HTML de la corrida (gráficas e índices de desempeño)");
 
   cli.add_subcommand("vars", "Lista cada variable del catálogo con su unidad y significado");
   std::string panel;
@@ -134,6 +137,9 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       run.until = given(runCmd, "--until", until);
       run.vars = given(runCmd, "--vars", vars);
       run.every = given(runCmd, "--every", every);
+      run.mat = given(runCmd, "--mat", mat);
+      run.report = given(runCmd, "--report", report);
+      for (int i = 0; i < argc; ++i) run.commandLine += (i ? " " : "") + std::string(argv[i]);
       run.uir = uir;
       return RunBatch(run, out, err);
     }

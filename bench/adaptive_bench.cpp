@@ -94,6 +94,31 @@ void BM_AdaptiveSample(benchmark::State& state) {
 }
 BENCHMARK(BM_AdaptiveSample);
 
+// One controller sample in fixed (3), PID (4) and manual (5) mode, at the largest structure.
+void BM_ControllerSample(benchmark::State& state) {
+  auto s = StartedSim();
+  AdaptiveLoop& L = s->loop(3);
+  RlsAlloc(6, L.Theta, L.Phi, L.Cov, 1.0, L.Work);
+  L.Theta = {0.4, -0.02, -0.03, -0.9, -0.01, 0.105};
+  L.NA = L.NB = 3;
+  L.NK = 10;
+  DesignSetup(L.Design, 3, 3, 10, L.RespOrder, L.Pole, L.Wn, L.Z, L.h);
+  PolePlacement(L.Design, L.Theta);
+  L.NoModel = 0;
+  const int mode = static_cast<int>(state.range(0));
+  int k = 0;
+  const std::size_t before = alloc_counter::Count();
+  for (auto _ : state) {
+    L.Mode = mode;
+    s->p.SupHtrOutTemp = 1459.67 + 2.0 * ((++k & 8) ? 1.0 : -1.0);
+    AdaptiveStep(*s, 3);
+    PanelRefresh(*s, 3);
+  }
+  CountAllocations(state, before);
+  state.counters["mode"] = mode;
+}
+BENCHMARK(BM_ControllerSample)->Arg(3)->Arg(4)->Arg(5);
+
 // One identification sample: PID with excitation, data filter and the 33 candidates' estimators.
 void BM_IdentificationSample(benchmark::State& state) {
   auto s = StartedSim();

@@ -8,6 +8,8 @@
 
 #include "app/batch.h"
 
+#include <matio.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -231,6 +233,76 @@ TEST(Batch, NumbersInTheirShortestExactForm) {
   EXPECT_EQ(app::FormatNumber(std::nan("")), "nan");
   EXPECT_EQ(app::FormatNumber(-std::nan("")), "nan");
   EXPECT_EQ(app::FormatNumber(-INFINITY), "-inf");
+}
+
+}  // namespace
+
+namespace {
+
+// --mat holds the same series as the CSV, column by column.
+TEST(Batch, MatFileHoldsTheCsvSeries) {
+  const fs::path dir = fs::temp_directory_path() / "calda-batch-mat";
+  fs::create_directories(dir);
+  RunOptions o;
+  o.until = "5";
+  o.every = "0.5";
+  o.vars = "SP_LoadCtrlUnit,KREV1Mode";
+  o.mat = (dir / "corrida.mat").string();
+  const Result r = RunCalda(o);
+  ASSERT_EQ(r.status, app::kExitDone) << r.err;
+  mat_t* f = Mat_Open(o.mat->c_str(), MAT_ACC_RDONLY);
+  ASSERT_NE(f, nullptr);
+  const auto lines = Lines(r.out);
+  const char* names[] = {"SimTime", "SP_LoadCtrlUnit", "KREV1Mode"};
+  for (int col = 0; col < 3; ++col) {
+    matvar_t* v = Mat_VarRead(f, names[col]);
+    ASSERT_NE(v, nullptr) << names[col];
+    ASSERT_EQ(v->dims[0], lines.size() - 1);
+    const double* data = static_cast<const double*>(v->data);
+    for (std::size_t row = 1; row < lines.size(); ++row)
+      EXPECT_EQ(app::FormatNumber(data[row - 1]), Cells(lines[row])[col]) << names[col];
+    Mat_VarFree(v);
+  }
+  Mat_Close(f);
+  fs::remove_all(dir);
+}
+
+TEST(Batch, UnwritableOutputsAreRefusedBeforeTheRun) {
+  for (auto set : {+[](RunOptions& o) { o.csv = "/no/existe/x.csv"; },
+                   +[](RunOptions& o) { o.mat = "/no/existe/x.mat"; }}) {
+    RunOptions o;
+    o.until = "5";
+    set(o);
+    const Result r = RunCalda(o);
+    EXPECT_EQ(r.status, app::kExitBadInput);
+    EXPECT_NE(r.err.find("/no/existe/"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// --report: a page for the run with its series and the loops' indices.
+TEST(Batch, ReportOfATestRun) {
+  const fs::path dir = fs::temp_directory_path() / "calda-batch-report";
+  fs::create_directories(dir);
+  RunOptions o;
+  o.test = "1";
+  o.testStart = "2";
+  o.until = "10";
+  o.report = (dir / "prueba.html").string();
+  o.commandLine = "calda run --test 1 --report prueba.html";
+  ASSERT_EQ(RunCalda(o).status, app::kExitDone);
+  std::ifstream in(*o.report);
+  const std::string html((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(html.find("Prueba 1: 100 % a 77.5 %"), std::string::npos);
+  EXPECT_NE(html.find("SupHtrOutPress"), std::string::npos);
+  EXPECT_NE(html.find("KREV3Mode"), std::string::npos);
+  EXPECT_NE(html.find("calda run --test 1 --report prueba.html"), std::string::npos);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,487 @@
+#include "app/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string_view>
+#include <unistd.h>
+
+namespace app {
+
+namespace {
+
+// At most this many points in one polyline: longer runs are cut into buckets that keep their
+// minimum and maximum, so a spike one row wide still shows.
+constexpr std::size_t kMaxPoints = 2000;
+
+// Chart geometry in SVG user units; the chart scales with the page. The plot area starts at the
+// same x in every chart, so that the time axes line up down the page.
+constexpr double kWidth = 960;
+constexpr double kLeft = 136, kRight = 16, kTop = 12, kBottom = 38;
+constexpr double kPlotWidth = kWidth - kLeft - kRight;
+constexpr double kLineHeight = 240;  // a chart of a continuous variable
+constexpr double kModeHeight = 190;  // a chart of an adaptive loop's mode
+
+// The modes of an adaptive loop's selector, 1 to 5.
+constexpr std::string_view kModeNames[] = {"identificación", "adaptable", "fijo", "PID", "manual"};
+
+using Runs = std::vector<std::vector<std::size_t>>;  // row indices of each unbroken stretch
+
+std::string Escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Fixed decimals, without a "-0".
+std::string Fixed(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string s = buf;
+  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+std::string Superscript(int n) {
+  static constexpr std::string_view kDigits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+  std::string out = n < 0 ? "⁻" : "";
+  for (const char c : std::to_string(std::abs(n))) out += kDigits[c - '0'];
+  return out;
+}
+
+// `digits` significant digits; a power of ten written as ×10ⁿ; a dash where there is no number.
+std::string Significant(double v, int digits = 4) {
+  if (!std::isfinite(v)) return "—";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+  std::string s = buf;
+  if (s == "-0") s = "0";
+  const auto e = s.find('e');
+  if (e == std::string::npos) return s;
+  return s.substr(0, e) + "×10" + Superscript(std::atoi(s.c_str() + e + 1));
+}
+
+bool Finite(const std::vector<double>& t, const std::vector<double>& v, std::size_t i) {
+  return std::isfinite(t[i]) && std::isfinite(v[i]);
+}
+
+// The rows to draw as a line: every row when there are few, otherwise the minimum and maximum of
+// each bucket, in row order. A non-finite value ends a stretch.
+Runs LineRuns(const std::vector<double>& t, const std::vector<double>& v, std::size_t n) {
+  Runs runs(1);
+  const std::size_t buckets = n <= kMaxPoints ? n : kMaxPoints / 2;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    std::optional<std::size_t> lo, hi;
+    auto flush = [&] {
+      if (!lo) return;
+      runs.back().push_back(std::min(*lo, *hi));
+      if (*lo != *hi) runs.back().push_back(std::max(*lo, *hi));
+      lo.reset();
+      hi.reset();
+    };
+    for (std::size_t i = b * n / buckets; i < (b + 1) * n / buckets; ++i) {
+      if (!Finite(t, v, i)) {
+        flush();
+        if (!runs.back().empty()) runs.emplace_back();
+        continue;
+      }
+      if (!lo || v[i] < v[*lo]) lo = i;
+      if (!hi || v[i] > v[*hi]) hi = i;
+    }
+    flush();
+  }
+  if (runs.back().empty()) runs.pop_back();
+  return runs;
+}
+
+// The rows where a held value changes, and the last row of each stretch: drawn as steps.
+Runs StepRuns(const std::vector<double>& t, const std::vector<double>& v, std::size_t n) {
+  Runs runs(1);
+  std::optional<std::size_t> last;  // last finite row of the current stretch
+  auto close = [&] {
+    if (last && runs.back().back() != *last) runs.back().push_back(*last);
+    if (!runs.back().empty()) runs.emplace_back();
+    last.reset();
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!Finite(t, v, i)) {
+      close();
+      continue;
+    }
+    if (runs.back().empty() || v[i] != v[runs.back().back()]) runs.back().push_back(i);
+    last = i;
+  }
+  close();
+  runs.pop_back();
+  return runs;
+}
+
+std::size_t Points(const Runs& runs) {
+  std::size_t count = 0;
+  for (const auto& run : runs) count += run.size();
+  return count;
+}
+
+struct Tick {
+  double value;
+  std::string label;
+};
+
+// A round step near span/target: 1, 2 or 5 times a power of ten.
+double NiceStep(double span, double target) {
+  const double raw = span / target;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  const double f = raw / magnitude;
+  return (f < 1.5 ? 1 : f < 3 ? 2 : f < 7 ? 5 : 10) * magnitude;
+}
+
+// The multiples of `step` within [lo, hi], labelled with as many decimals as the step needs.
+std::vector<Tick> Ticks(double lo, double hi, double step) {
+  const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
+  const double big = std::max(std::fabs(lo), std::fabs(hi));
+  std::vector<Tick> ticks;
+  for (double k = std::ceil(lo / step - 1e-9); k <= std::floor(hi / step + 1e-9); ++k) {
+    const double v = k * step;
+    ticks.push_back({v, decimals > 6 || big >= 1e9 ? Significant(v, 6) : Fixed(v, decimals)});
+  }
+  return ticks;
+}
+
+struct Range {
+  double lo, hi;
+};
+
+std::optional<Range> FiniteRange(const std::vector<double>& t, const std::vector<double>& v,
+                                 std::size_t n) {
+  std::optional<Range> r;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!Finite(t, v, i)) continue;
+    if (!r) r = Range{v[i], v[i]};
+    r->lo = std::min(r->lo, v[i]);
+    r->hi = std::max(r->hi, v[i]);
+  }
+  return r;
+}
+
+std::string ModeLabel(double mode) {
+  const double k = std::round(mode);
+  if (k == mode && k >= 1 && k <= 5) {
+    return Fixed(k, 0) + " " + std::string(kModeNames[static_cast<int>(k) - 1]);
+  }
+  return Significant(mode);
+}
+
+// One chart: a framed plot area, round ticks on both axes, the series as polylines.
+void Chart(std::ostringstream& out, const ReportData& d, const ReportSeries& s, Range time) {
+  const std::size_t n = std::min(d.time.size(), s.values.size());
+  const bool mode = EndsWith(s.name, "Mode");
+  const double height = mode ? kModeHeight : kLineHeight;
+  const double plotHeight = height - kTop - kBottom;
+  const auto range = FiniteRange(d.time, s.values, n);
+
+  // The value axis and the figures shown beside the title.
+  Range y{0, 1};
+  std::vector<Tick> yTicks;
+  std::string stats;
+  if (mode) {
+    const double lo = range ? std::min(1.0, std::floor(range->lo)) : 1.0;
+    const double hi = range ? std::max(5.0, std::ceil(range->hi)) : 5.0;
+    y = {lo - 0.5, hi + 0.5};
+    for (double k = lo; k <= hi; ++k) yTicks.push_back({k, ModeLabel(k)});
+  } else if (range) {
+    double lo = range->lo, hi = range->hi;
+    if (hi - lo <= 1e-12 * std::max(1.0, std::fabs(hi))) {  // a flat line: show it mid-height
+      const double pad = hi == 0 ? 1.0 : 0.05 * std::fabs(hi);
+      lo -= pad;
+      hi += pad;
+    }
+    const double step = NiceStep(hi - lo, 5);
+    y = {std::floor(lo / step + 1e-9) * step, std::ceil(hi / step - 1e-9) * step};
+    yTicks = Ticks(y.lo, y.hi, step);
+  }
+  if (range) {
+    std::optional<std::size_t> first, last;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!Finite(d.time, s.values, i)) continue;
+      if (!first) first = i;
+      last = i;
+    }
+    const std::string unit = s.unit.empty() ? "" : " " + Escape(s.unit);
+    if (mode) {
+      stats = "inicio: " + Escape(ModeLabel(s.values[*first])) + " · final: " +
+              Escape(ModeLabel(s.values[*last]));
+    } else {
+      stats = "mín " + Significant(range->lo) + " · máx " + Significant(range->hi) + " · final " +
+              Significant(s.values[*last]) + unit;
+    }
+  }
+
+  auto X = [&](double t) { return kLeft + (t - time.lo) / (time.hi - time.lo) * kPlotWidth; };
+  auto Y = [&](double v) { return kTop + (y.hi - v) / (y.hi - y.lo) * plotHeight; };
+  auto num = [](double v) { return Fixed(v, 1); };
+
+  out << "<figure class=\"chart\">\n<figcaption><span class=\"meaning\">"
+      << Escape(s.meaning.empty() ? s.name : s.meaning) << "</span> <span class=\"name\">"
+      << Escape(s.name) << (s.unit.empty() ? "" : " · " + Escape(s.unit)) << "</span>";
+  if (!stats.empty()) out << " <span class=\"stats\">" << stats << "</span>";
+  out << "</figcaption>\n";
+  out << "<svg viewBox=\"0 0 " << num(kWidth) << " " << num(height) << "\" role=\"img\" aria-label=\""
+      << Escape(s.meaning.empty() ? s.name : s.meaning) << "\">\n";
+
+  // Grid and ticks.
+  const double bottom = kTop + plotHeight;
+  out << "<g class=\"grid\">";
+  for (const Tick& t : yTicks) {
+    out << "<line x1=\"" << num(kLeft) << "\" x2=\"" << num(kLeft + kPlotWidth) << "\" y1=\""
+        << num(Y(t.value)) << "\" y2=\"" << num(Y(t.value)) << "\"/>";
+  }
+  const auto tTicks = Ticks(time.lo, time.hi, NiceStep(time.hi - time.lo, 8));
+  for (const Tick& t : tTicks) {
+    out << "<line x1=\"" << num(X(t.value)) << "\" x2=\"" << num(X(t.value)) << "\" y1=\""
+        << num(kTop) << "\" y2=\"" << num(bottom) << "\"/>";
+  }
+  out << "</g>\n<g class=\"ylab\">";
+  for (const Tick& t : yTicks) {
+    out << "<text x=\"" << num(kLeft - 8) << "\" y=\"" << num(Y(t.value) + 4) << "\">"
+        << Escape(t.label) << "</text>";
+  }
+  out << "</g>\n<g class=\"xlab\">";
+  for (const Tick& t : tTicks) {
+    out << "<text x=\"" << num(X(t.value)) << "\" y=\"" << num(bottom + 17) << "\">"
+        << Escape(t.label) << "</text>";
+  }
+  out << "</g>\n<text class=\"axis\" x=\"" << num(kLeft + kPlotWidth) << "\" y=\""
+      << num(bottom + 33) << "\">tiempo simulado, s</text>\n";
+  if (!mode && !s.unit.empty()) {
+    out << "<text class=\"unit\" transform=\"translate(16 " << num(kTop + plotHeight / 2)
+        << ") rotate(-90)\">" << Escape(s.unit) << "</text>\n";
+  }
+  out << "<rect class=\"frame\" x=\"" << num(kLeft) << "\" y=\"" << num(kTop) << "\" width=\""
+      << num(kPlotWidth) << "\" height=\"" << num(plotHeight) << "\"/>\n";
+
+  if (!range) {
+    out << "<text class=\"empty\" x=\"" << num(kLeft + kPlotWidth / 2) << "\" y=\""
+        << num(kTop + plotHeight / 2) << "\">sin valores finitos</text>\n";
+  }
+
+  // The series.
+  Runs runs;
+  bool steps = false;
+  if (mode) {
+    runs = StepRuns(d.time, s.values, n);
+    steps = 2 * Points(runs) <= kMaxPoints;
+  }
+  if (!steps) runs = LineRuns(d.time, s.values, n);
+  const std::string cls = mode ? "line mode" : "line";
+  for (const auto& run : runs) {
+    auto point = [&](std::size_t row, double v) { return num(X(d.time[row])) + "," + num(Y(v)); };
+    if (run.size() == 1) {
+      out << "<circle class=\"" << cls << "\" r=\"1.8\" cx=\"" << num(X(d.time[run[0]]))
+          << "\" cy=\"" << num(Y(s.values[run[0]])) << "\"/>\n";
+      continue;
+    }
+    out << "<polyline class=\"" << cls << "\" points=\"";
+    for (std::size_t k = 0; k < run.size(); ++k) {
+      const std::size_t row = run[k];
+      if (k > 0) out << ' ';
+      if (steps && k > 0) out << point(row, s.values[run[k - 1]]) << ' ';  // hold until the change
+      out << point(row, s.values[row]);
+    }
+    out << "\"/>\n";
+  }
+  out << "</svg>\n</figure>\n";
+}
+
+constexpr std::string_view kStyle = R"(
+*{box-sizing:border-box}
+html{-webkit-text-size-adjust:100%}
+body{margin:0;background:#f3f4f7;color:#1c2330;font:15px/1.5 system-ui,"Segoe UI","Helvetica Neue",Arial,"Liberation Sans","DejaVu Sans",sans-serif}
+main{max-width:1060px;margin:0 auto;padding:28px 24px 40px}
+.mono,pre,.name,th small{font-family:ui-monospace,"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace}
+header.run{background:#fff;border:1px solid #dce0e6;border-top:4px solid #1f5fa8;border-radius:8px;padding:18px 24px 20px}
+.kicker{margin:0;font-size:12px;letter-spacing:.08em;text-transform:uppercase;color:#5a6372}
+h1{margin:2px 0 12px;font-size:27px;line-height:1.2;font-weight:650}
+.status{display:inline-block;margin:0;padding:5px 12px;border-radius:5px;font-size:14px}
+.status b{font-weight:650;margin-right:.4em}
+.status.ok{background:#e6f4ea;color:#17602f;border:1px solid #b7dec3}
+.status.stop{background:#fdeceb;color:#8f1d1d;border:1px solid #f0bdb8}
+dl.facts{display:flex;flex-wrap:wrap;gap:6px 36px;margin:16px 0 14px}
+dl.facts div{min-width:0}
+dt{font-size:12px;color:#5a6372}
+dd{margin:0;font-weight:600;font-variant-numeric:tabular-nums}
+.label{margin:0;font-size:12px;color:#5a6372}
+pre.cmd{margin:4px 0 0;padding:10px 12px;background:#f2f4f7;border:1px solid #dce0e6;border-radius:6px;font-size:13px;line-height:1.5;white-space:pre-wrap;overflow-wrap:anywhere}
+h2{font-size:18px;margin:30px 0 4px;font-weight:650}
+.note{margin:0 0 10px;color:#5a6372;font-size:13.5px}
+table.idx{border-collapse:separate;border-spacing:0;width:100%;background:#fff;border:1px solid #dce0e6;border-radius:8px;overflow:hidden}
+.idx th,.idx td{padding:9px 14px;border-bottom:1px solid #e7eaef;text-align:left}
+.idx tr:last-child td{border-bottom:0}
+.idx th{font-size:12.5px;color:#5a6372;font-weight:600;background:#f7f8fa;vertical-align:bottom}
+.idx th small{display:block;font-weight:400;font-size:11px;color:#7a8290}
+.idx .num{text-align:right;font-variant-numeric:tabular-nums}
+.idx td.num{font-size:15.5px}
+.idx td.perf{font-weight:650}
+.idx tr.out td{color:#8b929e}
+.tag{display:inline-block;padding:1px 8px;border-radius:10px;font-size:12.5px;background:#e8f0fb;color:#1f4f8f}
+.out .tag{background:#eef0f3;color:#6b7280}
+figure.chart{margin:0 0 14px;background:#fff;border:1px solid #dce0e6;border-radius:8px;padding:12px 16px 4px;break-inside:avoid;page-break-inside:avoid}
+figcaption{display:flex;flex-wrap:wrap;align-items:baseline;gap:2px 12px;margin-bottom:2px}
+.meaning{font-weight:600;font-size:15px}
+.name{font-size:12px;color:#6b7280}
+.stats{margin-left:auto;font-size:12.5px;color:#5a6372;font-variant-numeric:tabular-nums}
+svg{display:block;width:100%;height:auto}
+svg text{font-size:12.5px;fill:#5a6372;font-variant-numeric:tabular-nums}
+.ylab text{text-anchor:end}
+.xlab text{text-anchor:middle}
+text.axis{text-anchor:end;font-size:12px;fill:#7a8290}
+text.unit{text-anchor:middle;font-size:12.5px;fill:#5a6372}
+text.empty{text-anchor:middle;font-size:14px;fill:#8b929e}
+.grid line{stroke:#eceef2;stroke-width:1}
+.frame{fill:none;stroke:#c3cad4;stroke-width:1}
+.line{fill:none;stroke:#1f5fa8;stroke-width:1.7;stroke-linejoin:round;stroke-linecap:round}
+circle.line{fill:#1f5fa8;stroke:none}
+.line.mode{stroke:#b4530a;stroke-width:2}
+circle.line.mode{fill:#b4530a}
+footer{margin-top:22px;font-size:12px;color:#7a8290}
+@page{size:A4;margin:13mm 12mm}
+@media print{
+*{-webkit-print-color-adjust:exact;print-color-adjust:exact}
+body{background:#fff;font-size:10pt}
+main{max-width:none;padding:0}
+header.run{border-radius:0;border-left:0;border-right:0;border-bottom:1px solid #bbb;padding:8px 0 12px}
+h2{break-after:avoid;page-break-after:avoid;margin-top:18px}
+figure.chart{border:0;border-top:1px solid #ccc;border-radius:0;padding:8px 0 0;margin:0 0 6px}
+table.idx{border-radius:0}
+svg text{font-size:15px}
+text.axis{font-size:14px}
+.idx tr{break-inside:avoid}
+}
+)";
+
+void Header(std::ostringstream& out, const ReportData& d, std::optional<Range> time) {
+  out << "<header class=\"run\">\n<p class=\"kicker\">Calda · informe de una corrida por lotes</p>\n"
+      << "<h1>" << Escape(d.title.empty() ? "Corrida sin título" : d.title) << "</h1>\n";
+  if (d.status == "ok") {
+    out << "<p class=\"status ok\"><b>Completa</b>la corrida llegó al tiempo final</p>\n";
+  } else {
+    out << "<p class=\"status stop\"><b>Estado:</b>" << Escape(d.status.empty() ? "desconocido" : d.status)
+        << "</p>\n";
+  }
+  out << "<dl class=\"facts\">";
+  if (time) {
+    out << "<div><dt>Tiempo simulado</dt><dd>" << Significant(time->lo, 6) << " – "
+        << Significant(time->hi, 6) << " s</dd></div>";
+  }
+  out << "<div><dt>Filas</dt><dd>" << d.time.size() << "</dd></div>"
+      << "<div><dt>Variables</dt><dd>" << d.series.size() << "</dd></div>";
+  int inTest = 0;
+  for (const ReportLoop& l : d.loops) inTest += l.inTest ? 1 : 0;
+  out << "<div><dt>Lazos en la prueba</dt><dd>" << inTest << " de " << d.loops.size()
+      << "</dd></div></dl>\n";
+  out << "<p class=\"label\">Línea de órdenes</p>\n<pre class=\"cmd\">" << Escape(d.commandLine)
+      << "</pre>\n</header>\n";
+}
+
+void Indices(std::ostringstream& out, const ReportData& d) {
+  out << "<h2>Índices de desempeño de los lazos adaptables</h2>\n"
+      << "<p class=\"note\">Valores al final de la corrida. Desempeño = IAE del error + IAE de la "
+         "salida; cuanto menor, mejor.</p>\n";
+  if (d.loops.empty()) {
+    out << "<p class=\"note\">La corrida no registró índices.</p>\n";
+    return;
+  }
+  out << "<table class=\"idx\">\n<thead><tr><th>Lazo</th><th>Estación</th><th>En la prueba</th>"
+      << "<th class=\"num\">Desempeño<small>KREVnPerf</small></th>"
+      << "<th class=\"num\">IAE del error<small>KREVnIaeErr</small></th>"
+      << "<th class=\"num\">IAE de la salida<small>KREVnIaeOut</small></th></tr></thead>\n<tbody>\n";
+  for (const ReportLoop& l : d.loops) {
+    out << "<tr" << (l.inTest ? "" : " class=\"out\"") << "><td>" << l.n << "</td><td class=\"mono\">"
+        << Escape(l.name) << "</td><td><span class=\"tag\">" << (l.inTest ? "sí" : "no")
+        << "</span></td><td class=\"num perf\">" << Significant(l.perf) << "</td><td class=\"num\">"
+        << Significant(l.iaeErr) << "</td><td class=\"num\">" << Significant(l.iaeOut)
+        << "</td></tr>\n";
+  }
+  out << "</tbody>\n</table>\n";
+}
+
+std::string Render(const ReportData& d) {
+  std::optional<Range> time;
+  for (const double t : d.time) {
+    if (!std::isfinite(t)) continue;
+    if (!time) time = Range{t, t};
+    time->lo = std::min(time->lo, t);
+    time->hi = std::max(time->hi, t);
+  }
+  Range axis = time.value_or(Range{0, 1});
+  if (axis.hi - axis.lo <= 0) axis.hi = axis.lo + 1;
+  if (axis.lo > 0 && axis.lo <= 0.05 * (axis.hi - axis.lo)) axis.lo = 0;  // first row at 0.1 s or 1 s
+
+  std::ostringstream out;
+  out << "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n"
+      << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      << "<title>" << Escape(d.title.empty() ? "Corrida sin título" : d.title)
+      << " · Calda</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<main>\n";
+  Header(out, d, time);
+  Indices(out, d);
+  out << "<h2>Tendencias</h2>\n";
+  if (d.series.empty()) out << "<p class=\"note\">La corrida no registró variables.</p>\n";
+  for (const ReportSeries& s : d.series) Chart(out, d, s, axis);
+  out << "<footer>Generado por Calda a partir de la corrida descrita arriba.</footer>\n"
+      << "</main>\n</body>\n</html>\n";
+  return out.str();
+}
+
+}  // namespace
+
+std::string WriteReport(const std::string& path, const ReportData& data) {
+  namespace fs = std::filesystem;
+  if (path.empty()) return "falta el nombre del archivo del informe";
+  const std::string refusal = "no se pudo escribir el informe «" + path + "»: ";
+  const std::string html = Render(data);
+  const std::string temp = path + ".tmp." + std::to_string(::getpid());
+  std::error_code ec;
+  {
+    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      const fs::path parent = fs::path(path).parent_path();
+      const fs::path dir = parent.empty() ? fs::path(".") : parent;
+      if (!fs::is_directory(dir, ec)) return refusal + "no existe la carpeta «" + dir.string() + "»";
+      return refusal + "no se puede crear un archivo en la carpeta «" + dir.string() + "»";
+    }
+    file.write(html.data(), static_cast<std::streamsize>(html.size()));
+    file.close();
+    if (!file) {
+      fs::remove(temp, ec);
+      return refusal + "falló la escritura (¿disco lleno?)";
+    }
+  }
+  fs::rename(temp, path, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    if (fs::is_directory(path, ignored)) return refusal + "ya existe una carpeta con ese nombre";
+    return refusal + "no se pudo reemplazar el archivo existente";
+  }
+  return {};
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+// The report of a batch run: one self-contained HTML page (inline CSS and SVG, nothing fetched)
+// with the run's header, one chart per trended variable and the adaptive loops' performance
+// indices, for comparing controllers on the load-ramp tests. Opens offline and prints on A4.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ReportSeries {
+  std::string name;     // catalogue name, e.g. "SupHtrOutPress"
+  std::string unit;     // e.g. "psia"; may be empty
+  std::string meaning;  // one-line Spanish meaning from the catalogue
+  std::vector<double> values;  // one per row, aligned with ReportData::time
+};
+
+struct ReportLoop {  // one adaptive loop's performance indices at the end of the run
+  int n = 0;         // 1, 2, 3
+  std::string name;  // "FeedPmpTurbCtrl", "PresCtrl", "SupHtrTempCtrl"
+  double perf = 0, iaeErr = 0, iaeOut = 0;  // KREVnPerf, KREVnIaeErr, KREVnIaeOut
+  bool inTest = false;  // the loop was marked to take part in the test
+};
+
+struct ReportData {
+  std::string title;        // e.g. "Prueba 1: 100 % a 77.5 %"
+  std::string commandLine;  // how the run was made, shown verbatim (escaped)
+  std::vector<double> time; // SimTime of each row, s
+  std::vector<ReportSeries> series;  // in the order to plot
+  std::vector<ReportLoop> loops;     // 1, 2, 3
+  std::string status;       // "ok" or e.g. "detenida: DrumWtrVol = -0.39 en t = 1206.9 s"
+};
+
+// Writes the report to `path` under a temporary name in the same directory, renamed at the end.
+// Returns an empty string on success, otherwise a one-line Spanish message naming the file.
+std::string WriteReport(const std::string& path, const ReportData& data);
+
+}  // namespace app
