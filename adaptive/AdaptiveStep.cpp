@@ -82,6 +82,13 @@ void Synthesise(AdaptiveLoop& L) {
   L.SynthFail = PolePlacement(L.Design, L.Theta) == SynthesisResult::Ok ? 0 : 1;
 }
 
+// A pop-up about loop n: the text's %d is the loop's number.
+void Warn(Sim& s, const char* title, const char* format, int n) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, n);
+  s.ui.MessagePopup(title, text);
+}
+
 bool BuildCandidates(AdaptiveLoop& L) {
   try {
     L.Cand.assign(kCandidates, Candidate{});
@@ -133,12 +140,10 @@ void SelectCandidate(Sim& s, int n, AdaptiveLoop& L) {
     ReleaseModel(L);
     L.NoModel = 1;
     L.Mode = 4;
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "No es posible diseñar el controlador del lazo adaptable %d con la respuesta\n"
-                  "deseada elegida (revise el amortiguamiento): el lazo continúa en PID.",
-                  n);
-    s.ui.MessagePopup("Aviso: Diseño del controlador", text);
+    Warn(s, "Aviso: Diseño del controlador",
+         "No es posible diseñar el controlador del lazo adaptable %d con la respuesta\n"
+         "deseada elegida (revise el amortiguamiento): el lazo continúa en PID.",
+         n);
     return;
   }
   Synthesise(L);
@@ -202,12 +207,10 @@ int AdaptiveStep(Sim& s, int n) {
         ReleaseCandidates(L);
         L.Mode = 4;
         L.StructChanged = 1;
-        char text[256];
-        std::snprintf(text, sizeof text,
-                      "No fue posible obtener memoria para los modelos candidatos del lazo\n"
-                      "adaptable %d: la identificación se interrumpe y el lazo pasa a PID.",
-                      n);
-        s.ui.MessagePopup("Aviso: Identificación", text);
+        Warn(s, "Aviso: Identificación",
+             "No fue posible obtener memoria para los modelos candidatos del lazo\n"
+             "adaptable %d: la identificación se interrumpe y el lazo pasa a PID.",
+             n);
         return kSearchStorageFailed;
       }
     }

@@ -69,11 +69,9 @@ std::unique_ptr<Sim> StartedSim() {
   return s;
 }
 
-// One controller sample in adaptive mode (estimation, synthesis, supervision) at the largest
-// structure the search gives: NA = NB = 3, NK = 10.
-void BM_AdaptiveSample(benchmark::State& state) {
-  auto s = StartedSim();
-  AdaptiveLoop& L = s->loop(3);
+// Loop 3 with a model of the largest structure the search gives, NA = NB = 3, NK = 10:
+// A = (1 - 0.7 q^-1)(1 - 0.5 q^-1)(1 + 0.3 q^-1), B = 0.4 (1 - 0.3 q^-1)(1 + 0.25 q^-1).
+void GiveLargestModel(AdaptiveLoop& L) {
   RlsAlloc(6, L.Theta, L.Phi, L.Cov, 1.0, L.Work);
   L.Theta = {0.4, -0.02, -0.03, -0.9, -0.01, 0.105};
   L.NA = L.NB = 3;
@@ -81,16 +79,32 @@ void BM_AdaptiveSample(benchmark::State& state) {
   DesignSetup(L.Design, 3, 3, 10, L.RespOrder, L.Pole, L.Wn, L.Z, L.h);
   PolePlacement(L.Design, L.Theta);
   L.NoModel = 0;
-  L.ActSup = 0;
-  L.Mode = 2;
+}
+
+// Controller samples of loop 3 with a square wave of 16 samples on its measurement, counting
+// allocations; `prepare` runs before each sample.
+template <class F>
+void Samples(benchmark::State& state, Sim& s, F&& prepare) {
   int k = 0;
   const std::size_t before = alloc_counter::Count();
   for (auto _ : state) {
-    s->p.SupHtrOutTemp = 1459.67 + 2.0 * ((++k & 8) ? 1.0 : -1.0);  // a square wave of 16 samples
-    AdaptiveStep(*s, 3);
-    PanelRefresh(*s, 3);
+    prepare();
+    s.p.SupHtrOutTemp = 1459.67 + 2.0 * ((++k & 8) ? 1.0 : -1.0);
+    AdaptiveStep(s, 3);
+    PanelRefresh(s, 3);
   }
   CountAllocations(state, before);
+}
+
+// One controller sample in adaptive mode (estimation, synthesis, supervision) at the largest
+// structure the search gives: NA = NB = 3, NK = 10.
+void BM_AdaptiveSample(benchmark::State& state) {
+  auto s = StartedSim();
+  AdaptiveLoop& L = s->loop(3);
+  GiveLargestModel(L);
+  L.ActSup = 0;
+  L.Mode = 2;
+  Samples(state, *s, [] {});
 }
 BENCHMARK(BM_AdaptiveSample);
 
@@ -98,23 +112,9 @@ BENCHMARK(BM_AdaptiveSample);
 void BM_ControllerSample(benchmark::State& state) {
   auto s = StartedSim();
   AdaptiveLoop& L = s->loop(3);
-  RlsAlloc(6, L.Theta, L.Phi, L.Cov, 1.0, L.Work);
-  L.Theta = {0.4, -0.02, -0.03, -0.9, -0.01, 0.105};
-  L.NA = L.NB = 3;
-  L.NK = 10;
-  DesignSetup(L.Design, 3, 3, 10, L.RespOrder, L.Pole, L.Wn, L.Z, L.h);
-  PolePlacement(L.Design, L.Theta);
-  L.NoModel = 0;
+  GiveLargestModel(L);
   const int mode = static_cast<int>(state.range(0));
-  int k = 0;
-  const std::size_t before = alloc_counter::Count();
-  for (auto _ : state) {
-    L.Mode = mode;
-    s->p.SupHtrOutTemp = 1459.67 + 2.0 * ((++k & 8) ? 1.0 : -1.0);
-    AdaptiveStep(*s, 3);
-    PanelRefresh(*s, 3);
-  }
-  CountAllocations(state, before);
+  Samples(state, *s, [&] { L.Mode = mode; });
   state.counters["mode"] = mode;
 }
 BENCHMARK(BM_ControllerSample)->Arg(3)->Arg(4)->Arg(5);
@@ -126,14 +126,7 @@ void BM_IdentificationSample(benchmark::State& state) {
   L.Mode = 1;
   L.IdentLen = 1 << 30;  // never selects
   AdaptiveStep(*s, 3);   // the first sample builds the candidates
-  int k = 0;
-  const std::size_t before = alloc_counter::Count();
-  for (auto _ : state) {
-    s->p.SupHtrOutTemp = 1459.67 + 2.0 * ((++k & 8) ? 1.0 : -1.0);
-    AdaptiveStep(*s, 3);
-    PanelRefresh(*s, 3);
-  }
-  CountAllocations(state, before);
+  Samples(state, *s, [] {});
   state.counters["candidates"] = static_cast<double>(L.Cand.size());
 }
 BENCHMARK(BM_IdentificationSample);

@@ -2,37 +2,18 @@
 // and what the page shows.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startCalda, exited, launch, shotPath, until, state, sleep } from './support.mjs';
+import { openSession, closeSession, pickMenu, exited, shotPath, until, state, sleep } from './support.mjs';
 
-let calda, browser, page;
+let session, calda, page;
 
 before(async () => {
-  calda = await startCalda();
-  browser = await launch();
-  page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
-  await page.goto(calda.url);
-  await page.waitForSelector('[data-panel="MainPanel"]');
+  session = await openSession();
+  ({ calda, page } = session);
 });
 
-after(async () => {
-  await browser?.close();
-  if (calda && calda.proc.exitCode === null) {
-    calda.proc.kill('SIGTERM');
-    await exited(calda.proc);
-  }
-});
+after(async () => closeSession(session));
 
-// Picks a menu item: opens its menu, then clicks the item.
-async function menu(callback) {
-  const item = page.locator(`[data-callback="${callback}"]`);
-  if (!(await item.isVisible())) {
-    const menuName = await item.evaluate((el) => el.closest('[data-menu]')?.dataset.menu
-      ?? el.closest('.menu')?.querySelector('[data-menu]')?.dataset.menu);
-    if (menuName) await page.locator(`[data-menu="${menuName}"]`).first().click();
-  }
-  await item.click();
-}
-
+const menu = (callback) => pickMenu(page, callback);
 const win = (name) => page.locator(`[data-panel="${name}"]`);
 const ctl = (panel, id) => win(panel).locator(`[data-control="${id}"]`).first();
 const num = async (panel, id) => Number(await ctl(panel, id).getAttribute('data-value'));

@@ -77,3 +77,31 @@ export async function until(fn, ms = 10000, step = 50) {
     await sleep(step);
   }
 }
+
+// A calda process and one page on it at 1366x768, its main panel drawn.
+export async function openSession() {
+  const calda = await startCalda();
+  const browser = await launch();
+  const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
+  await page.goto(calda.url);
+  await page.waitForSelector('[data-panel="MainPanel"]');
+  return { calda, browser, page };
+}
+
+export async function closeSession({ calda, browser } = {}) {
+  await browser?.close();
+  if (calda && calda.proc.exitCode === null) {
+    calda.proc.kill('SIGTERM');
+    await exited(calda.proc);
+  }
+}
+
+// Picks a menu item as an operator does: opens its menu if the item is not showing, then clicks it.
+export async function pickMenu(page, callback) {
+  const item = page.locator(`[data-callback="${callback}"]`);
+  if (!(await item.isVisible())) {
+    const name = await item.evaluate((el) => el.closest('[data-menu]')?.dataset.menu);
+    if (name) await page.locator(`[data-menu="${name}"]`).first().click();
+  }
+  await item.click();
+}

@@ -1,31 +1,17 @@
 // Load-ramp test 1 at high speed in the browser: the evaluation panel fills while the ramp runs.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startCalda, exited, launch, until, post } from './support.mjs';
+import { openSession, closeSession, pickMenu, until, post } from './support.mjs';
 
-let calda, browser, page;
+let session, calda, browser, page;
 before(async () => {
-  calda = await startCalda();
-  browser = await launch();
-  page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
-  await page.goto(calda.url);
-  await page.waitForSelector('[data-panel="MainPanel"]');
+  session = await openSession();
+  ({ calda, browser, page } = session);
 });
-after(async () => {
-  await browser?.close();
-  calda.proc.kill('SIGTERM');
-  await exited(calda.proc);
-});
+after(async () => closeSession(session));
 
 test('la prueba 1 a alta velocidad llena el panel de evaluación', async () => {
-  const click = async (callback) => {
-    const item = page.locator(`[data-callback="${callback}"]`);
-    if (!(await item.isVisible())) {
-      const m = await item.evaluate((el) => el.closest('[data-menu]')?.dataset.menu);
-      if (m) await page.locator(`[data-menu="${m}"]`).first().click();
-    }
-    await item.click();
-  };
+  const click = (callback) => pickMenu(page, callback);
   await click('Test1100');
   const par = page.locator('[data-panel="ParPanel"]');
   await par.waitFor({ state: 'visible' });
