@@ -153,6 +153,11 @@ void SelectCandidate(Sim& s, int n, AdaptiveLoop& L) {
 
 double RstMemory(const AdaptiveLoop& L) {
   const RstDesign& d = L.Design;
+  // the histories exist from the operating point until QUIT releases them
+  const std::size_t need = static_cast<std::size_t>(d.nd) + 1;
+  if (L.RHist.size() < need || L.UHist.size() < need || L.YHist.size() < need ||
+      d.T.size() < need || d.R.size() < need || d.S.size() < need)
+    return 0.0;
   double sum = 0.0;
   for (int i = 1; i <= d.nd; ++i)
     sum += d.T[i] * L.RHist[i] - d.R[i] * L.UHist[i] - d.S[i] * L.YHist[i];

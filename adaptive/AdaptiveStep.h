@@ -49,5 +49,5 @@ int StructureSearch(Sim& s, int n);
 void PanelRefresh(Sim& s, int n);
 
 // The RST law's part from past samples: sum over i = 1 .. nd of
-// T[i] r(k-i) - R[i] u(k-i) - S[i] y(k-i), on the current histories.
+// T[i] r(k-i) - R[i] u(k-i) - S[i] y(k-i), on the current histories (0 without them).
 double RstMemory(const AdaptiveLoop& L);

@@ -47,9 +47,24 @@ int fwflow(double wr, double ws, double rhos, double Ps, double Pd, double rhoe,
   const double K1b = kBoostK1 * Nb;
   const double K0b = kBoostK0 * Nb * Nb * rhos;
 
-  if (a <= kShutOpening) {
-    // shut valve: infinite resistance, the whole pump flow in the bypass; the line beyond the
-    // valve carries no flow and stands at the drum pressure
+  // the pump flow w balances P_s + heads(w) − R·(w − W_b)² = P_d, a quadratic D·w² − E·w − G = 0
+  // (for an open valve); its positive root
+  const double K2 = K2m + K2b;
+  const double K1 = K1m + K1b;
+  const double K0 = K0m + K0b + Ps - Pd;
+  const double Rv = a > kShutOpening ? kValveK / (a * a * rhos) : 0.0;
+  const double Rh = kHeaterK / rhos;
+  const double Re = kEconK / rhoe;
+  const double R = Rv + Rh + Re;
+  const double D = R - K2;
+  const double E = 2.0 * R * Wb + K1;
+  const double G = K0 - R * Wb * Wb;
+  const double disc = E * E + 4.0 * D * G;
+
+  // A shut valve, or pumps too slow to reach the drum pressure at any flow (the quadratic has no
+  // real root), deliver no feedwater: the whole pump flow goes to the bypass, and the line beyond
+  // the valve stands at the drum pressure.
+  if (a <= kShutOpening || !(disc >= 0.0) || !(D > 0.0)) {
     w = Wb;
     FwFlow = 0.0;
     const double Pb = Ps + K2b * w * w + K1b * w + K0b;
@@ -58,21 +73,7 @@ int fwflow(double wr, double ws, double rhos, double Ps, double Pd, double rhoe,
     Ph = Pd;
     dPv = Pm - Pv;
   } else {
-    // line resistances from the pump discharge to the drum, in series
-    const double Rv = kValveK / (a * a * rhos);
-    const double Rh = kHeaterK / rhos;
-    const double Re = kEconK / rhoe;
-    const double R = Rv + Rh + Re;
-
-    // pump flow w from P_s + heads(w) − R·(w − W_b)² = P_d, a quadratic D·w² − E·w − G = 0;
-    // its positive root
-    const double K2 = K2m + K2b;
-    const double K1 = K1m + K1b;
-    const double K0 = K0m + K0b + Ps - Pd;
-    const double D = R - K2;
-    const double E = 2.0 * R * Wb + K1;
-    const double G = K0 - R * Wb * Wb;
-    w = (std::sqrt(E * E + 4.0 * D * G) + E) * 0.5 / D;
+    w = (std::sqrt(disc) + E) * 0.5 / D;
     FwFlow = w - Wb;
 
     // pressures along the path: booster and main pump discharge, valve outlet, HP heater outlet

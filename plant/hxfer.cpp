@@ -38,8 +38,10 @@ int hxfer(double Wg, double Ws, double Cg, double Cs, double Ts, double Tgi, dou
   const double Qc = Wg * (cp0 + cp1 * (Tgi + Tgo)) * (Tgi - Tgo);
   Q = Qc + Qx;
 
-  // the tube wall carries only the convective heat through the steam film
-  Tm = Ts + Qc / Us;
+  // the tube wall carries only the convective heat through the steam film; with no steam flow
+  // (an empty economizer when no feedwater reaches the drum) it takes the gas temperature, the
+  // limit of Ts + Qc/Us = Ts + Ug/(Ug + Us)·((Tgi + Tgo)/2 − Ts) as Us goes to 0
+  Tm = Us > 0.0 ? Ts + Qc / Us : (Tgi + Tgo) / 2.0;
 
   // specific heat at the outlet, dh/dT at Tgo
   cpo = cp0 + 2.0 * cp1 * Tgo;

@@ -387,3 +387,19 @@ TEST(AdaptiveLoop, LoweredSamplePeriodRestartsTheCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// QUIT releases the histories; a mode entry that computes the RST memory from them must not read
+// beyond them (the random operator pressed APAGAR, then a mode selector).
+TEST(AdaptiveLoop, ModeEntryAfterQuitReadsNoHistory) {
+  auto s = Started();
+  AdaptiveLoop& L = s->loop(3);
+  fixture::GiveModel(L);
+  s->ui.pickMenu("QuitFun");
+  ASSERT_TRUE(L.UHist.empty());
+  for (double mode : {2.0, 3.0, 4.0}) EXPECT_FALSE(s->ui.commit(s->SuperHtrPanel, 25, mode));
+  EXPECT_TRUE(std::isfinite(L.UPast));
+}
+
+}  // namespace

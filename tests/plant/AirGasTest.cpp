@@ -282,6 +282,20 @@ TEST(AirGasBank, SteamFlowDirectionDoesNotMatter) {
   }
 }
 
+// No steam flow (an economizer when no feedwater reaches the drum): no convective heat, the gas
+// leaves as it came, and the tube metal takes the gas temperature, the limit of a vanishing steam
+// film conductance.
+TEST(AirGasBank, NoSteamFlowLeavesTheMetalAtTheGasTemperature) {
+  const BankCase& eco = kBankCases[3];
+  const Bank b = Exchange(eco, 0.0, 0.0);
+  EXPECT_DOUBLE_EQ(b.Tgo, eco.Tgi);
+  EXPECT_NEAR(b.Q, 0.0, 1e-9 * eco.Wg * eco.Tgi);
+  EXPECT_DOUBLE_EQ(b.Tm, eco.Tgi);
+  // and a small flow approaches it
+  const Bank small = Exchange(eco, 1e-6, 0.0);
+  EXPECT_NEAR(small.Tm, eco.Tgi, 0.01 * (eco.Tgi - eco.Ts));
+}
+
 // ---- Air2: actuators ----
 
 // The outputs of Air2 compared between runs.

@@ -191,6 +191,20 @@ TEST(FeedwaterHydraulics, ShutValveSendsThePumpFlowToTheBypass) {
   }
 }
 
+// A feed pump too slow to reach the drum pressure at any flow (its shut-off head is below it) has no
+// balance point: no feedwater reaches the drum, the pump flow goes to the bypass, every output finite.
+TEST(FeedwaterHydraulics, PumpBelowTheDrumPressureDeliversNothing) {
+  Hydraulics h = FullLoadHydraulics();
+  h.N = 300.0;  // rad/s, against the full-load drum pressure
+  const Line r = Solve(h);
+  EXPECT_EQ(r.F, 0.0);
+  EXPECT_EQ(r.w, kLeakOff + h.wr + h.ws);
+  EXPECT_EQ(r.Pv, h.Pd);
+  EXPECT_LT(r.Pm, h.Pd);  // the pumps' head falls short of the drum
+  EXPECT_TRUE(std::isfinite(r.dPv));
+  EXPECT_TRUE(std::isfinite(r.eta));
+}
+
 TEST(FeedwaterHydraulics, NearlyShutValveFlowFallsContinuouslyToZero) {
   const Hydraulics full = FullLoadHydraulics();
   // nearly shut, the valve takes the whole net head H of the pumps at the bypass flow, so the flow
