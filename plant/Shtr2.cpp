@@ -89,8 +89,12 @@ int Shtr2(Sim& s) {
   shflow(p.SecSupHtrDens, p.SupHtrDP, kSupHtrK, p.SecSupHtrInFlow);
   p.PriSupHtrOutFlow = p.SecSupHtrInFlow + p.PriSupHtrBleedFlow - p.SupHtrSprayFlow;
 
-  // first-stage flow out of the steam chest into the HP turbine
-  p.TurbStmFlow = std::sqrt(p.StmChestDens * p.StmChestPress) * kFirstStageK;
+  // first-stage flow out of the steam chest into the HP turbine. A chest drained empty within a
+  // step (a closed throttle, a stage's input density at or below zero) passes no steam; the
+  // limits of simulation then stop the run on its density, with that reason.
+  p.TurbStmFlow = p.StmChestDens > 0.0 && p.StmChestPress > 0.0
+                      ? std::sqrt(p.StmChestDens * p.StmChestPress) * kFirstStageK
+                      : 0.0;
 
   // at low load the feed-pump turbine draws main steam from the secondary superheater outlet
   p.FeedPmpTurbMainStmFlow = 0.0;

@@ -171,6 +171,19 @@ TEST(Superheater, ClosedValveSwitchesOnBothLowLoadTerms) {
               s.p.PriSupHtrOutFlow - s.p.PriSupHtrBleedFlow + s.p.SupHtrSprayFlow, kFlowRoundTol);
 }
 
+// A steam chest drained empty within a step (a stage's input density at or below zero) passes no
+// steam to the turbine instead of a NaN flow; the limits then stop the run on the density.
+TEST(Superheater, EmptiedSteamChestPassesNoSteam) {
+  for (double dens : {0.0, -0.05}) {
+    Sim s;
+    SetStates(s, kFullLoad);
+    s.p.StmChestDens = dens;
+    Shtr2(s);
+    EXPECT_EQ(s.p.TurbStmFlow, 0.0) << dens;
+    EXPECT_TRUE(std::isfinite(s.p.dStmChestDens)) << dens;
+  }
+}
+
 TEST(Superheater, LowLoadSwitchesAreStrictAtThreshold) {
   constexpr double kThreshold = 506.7;
   Sim s;
