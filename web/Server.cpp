@@ -1,6 +1,7 @@
 #include "web/Server.h"
 
 #include <httplib.h>
+#include <malloc.h>
 #include <spawn.h>
 
 #include <atomic>
@@ -574,6 +575,10 @@ int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& 
     err << "calda: no se pudieron cargar los paneles\n";
     return 1;
   }
+  // The worker threads each would get a malloc arena of their own that keeps what it freed, so the
+  // resident memory would creep up with every thread that serves a large answer; a few shared
+  // arenas keep it bounded.
+  mallopt(M_ARENA_MAX, 2);
   const bool loopback = IsLoopback(options.listen);
   Session session(s, loopback ? std::string() : RandomToken());
   s.ui.setSpeed(options.speed);
