@@ -319,6 +319,14 @@ std::variant<PreparedRun, std::string> PrepareRun(const RunOptions& o) {
   }
 }
 
+std::variant<Action, std::string> ParseAtAction(const std::string& text) {
+  try {
+    return ParseAction(text);
+  } catch (const BadInput& e) {
+    return e.message;
+  }
+}
+
 int ExecuteRun(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, std::ostream& err) {
   try {
     return Execute(r, onTick, err);

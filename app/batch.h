@@ -67,6 +67,10 @@ std::variant<PreparedRun, std::string> PrepareRun(const RunOptions& options);
 // and steps it to --until, a limit of simulation or QUIT; `onTick(rowDue)` after every tick.
 // Returns kExitDone or kExitLimit.
 int ExecuteRun(PreparedRun& run, const std::function<void(bool rowDue)>& onTick, std::ostream& err);
+// One --at action read from its text (T:PANEL:CONTROL=VALUE, T:PANEL:CONTROL or T:CALLBACK), not
+// yet checked against the panels; the refusal's message otherwise.
+std::variant<Action, std::string> ParseAtAction(const std::string& text);
+
 // "NAME = VALUE en t = T s (reason)"
 std::string StopText(const LimitStop& stop);
 

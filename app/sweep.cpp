@@ -76,9 +76,8 @@ struct BadMatrix {
   std::string message;
 };
 
-std::vector<Scenario> ReadMatrix(const std::string& path, std::vector<std::string>& header) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw BadMatrix{"--matrix: no se puede leer «" + path + "»"};
+std::vector<Scenario> ParseMatrix(std::istream& in, const std::string& path,
+                                  std::vector<std::string>& header) {
   std::string line;
   if (!std::getline(in, line)) throw BadMatrix{"--matrix " + path + ": el archivo está vacío"};
   header = CsvFields(line);
@@ -125,6 +124,12 @@ std::vector<Scenario> ReadMatrix(const std::string& path, std::vector<std::strin
     rows.push_back(std::move(sc));
   }
   return rows;
+}
+
+std::vector<Scenario> ReadMatrix(const std::string& path, std::vector<std::string>& header) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw BadMatrix{"--matrix: no se puede leer «" + path + "»"};
+  return ParseMatrix(in, path, header);
 }
 
 // Which rows this shard runs.
@@ -179,6 +184,16 @@ Summary Run(PreparedRun& run) {
 }
 
 }  // namespace
+
+std::optional<std::string> CheckSweepMatrix(std::istream& in, const std::string& source) {
+  std::vector<std::string> header;
+  try {
+    ParseMatrix(in, source, header);
+  } catch (const BadMatrix& e) {
+    return e.message;
+  }
+  return std::nullopt;
+}
 
 int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
   std::vector<std::string> header;

@@ -1,7 +1,7 @@
 // `calda sweep`: many batch runs from a scenario matrix, in parallel, one summary row per run.
 #pragma once
 
-#include <iosfwd>
+#include <istream>
 #include <optional>
 #include <string>
 
@@ -19,5 +19,9 @@ struct SweepOptions {
 // whatever the number of threads. A run stopped by a limit of simulation is recorded in its status
 // column; the sweep still succeeds (status 0).
 int RunSweep(const SweepOptions& options, std::ostream& out, std::ostream& err);
+
+// Reads a matrix (its header and rows, not the runs' options) and says what is wrong with it, if
+// anything.
+std::optional<std::string> CheckSweepMatrix(std::istream& in, const std::string& source);
 
 }  // namespace app

@@ -22,6 +22,7 @@
 
 #include "sim/CaldaPl2.h"
 #include "web/Assets.h"
+#include "web/Requests.h"
 
 extern char** environ;
 
@@ -397,16 +398,6 @@ std::optional<Json> ReadBody(const httplib::Request& req, httplib::Response& res
   return j;
 }
 
-// The panel handle named by a number or by its name.
-std::optional<int> PanelOf(const ui::Runtime& ui, const Json& j) {
-  if (j.is_number_integer()) return j.get<int>();
-  if (j.is_string()) {
-    const int h = ui.panelHandle(j.get<std::string>());
-    if (h > 0) return h;
-  }
-  return std::nullopt;
-}
-
 void Routes(httplib::Server& svr, Session& session, const std::vector<std::string>& hosts,
             bool needToken) {
   ui::Runtime& ui = session.sim().ui;
@@ -478,37 +469,19 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
   });
 
   svr.Post("/api/commit", [&ui](const httplib::Request& req, httplib::Response& res) {
-    auto body = ReadBody(req, res);
-    if (!body) return;
-    const Json& j = *body;
-    if (!j.contains("panel") || !j.contains("control") || !j["control"].is_number_integer())
-      return Error(res, 400, "se requieren «panel» (número o nombre) y «control» (número entero)");
-    const auto panel = PanelOf(ui, j["panel"]);
-    if (!panel) return Error(res, 400, "no hay ningún panel " + j["panel"].dump());
-    ui::OperatorInput input;
-    if (j.contains("value") && !j["value"].is_null()) {
-      const Json& v = j["value"];
-      if (v.is_number()) {
-        input = v.get<double>();
-      } else if (v.is_boolean()) {
-        input = v.get<bool>() ? 1.0 : 0.0;
-      } else if (v.is_string()) {
-        input = v.get<std::string>();
-      } else {
-        return Error(res, 400, "«value» debe ser un número o un texto");
-      }
-    }
-    if (auto why = ui.postCommit(*panel, j["control"].get<int>(), std::move(input))) return Error(res, 400, *why);
+    if (!ReadBody(req, res)) return;
+    auto commit = ReadCommit(ui, req.body);
+    if (auto* why = std::get_if<std::string>(&commit)) return Error(res, 400, *why);
+    CommitRequest& c = std::get<CommitRequest>(commit);
+    if (auto why = ui.postCommit(c.panel, c.control, std::move(c.input))) return Error(res, 400, *why);
     Ok(res);
   });
 
   svr.Post("/api/menu", [&ui](const httplib::Request& req, httplib::Response& res) {
-    auto body = ReadBody(req, res);
-    if (!body) return;
-    const Json& j = *body;
-    if (!j.contains("callback") || !j["callback"].is_string())
-      return Error(res, 400, "se requiere «callback», el nombre de la función de la opción de menú");
-    if (auto why = ui.postMenu(j["callback"].get<std::string>())) return Error(res, 400, *why);
+    if (!ReadBody(req, res)) return;
+    auto menu = ReadMenu(ui, req.body);
+    if (menu.index() == 1) return Error(res, 400, std::get<1>(menu));
+    if (auto why = ui.postMenu(std::get<0>(menu))) return Error(res, 400, *why);
     Ok(res);
   });
 

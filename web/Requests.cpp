@@ -1,0 +1,62 @@
+#include "web/Requests.h"
+
+#include <nlohmann/json.hpp>
+
+namespace web {
+namespace {
+
+using Json = nlohmann::json;
+
+std::variant<Json, std::string> Object(const std::string& body) {
+  Json j = Json::parse(body, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::string("el cuerpo no es un objeto JSON válido");
+  return j;
+}
+
+}  // namespace
+
+std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const std::string& body) {
+  auto parsed = Object(body);
+  if (auto* why = std::get_if<std::string>(&parsed)) return *why;
+  const Json& j = std::get<Json>(parsed);
+  if (!j.contains("panel") || !j.contains("control") || !j["control"].is_number_integer())
+    return std::string("se requieren «panel» (número o nombre) y «control» (número entero)");
+  CommitRequest r;
+  const Json& p = j["panel"];
+  if (p.is_number_integer()) {
+    r.panel = p.get<int>();
+  } else if (p.is_string() && ui.panelHandle(p.get<std::string>()) > 0) {
+    r.panel = ui.panelHandle(p.get<std::string>());
+  } else {
+    return "no hay ningún panel " + p.dump();
+  }
+  r.control = j["control"].get<int>();
+  if (j.contains("value") && !j["value"].is_null()) {
+    const Json& v = j["value"];
+    if (v.is_number()) {
+      r.input = v.get<double>();
+    } else if (v.is_boolean()) {
+      r.input = v.get<bool>() ? 1.0 : 0.0;
+    } else if (v.is_string()) {
+      r.input = v.get<std::string>();
+    } else {
+      return std::string("«value» debe ser un número o un texto");
+    }
+  }
+  if (auto why = ui.checkCommit(r.panel, r.control, r.input)) return *why;
+  return r;
+}
+
+std::variant<std::string, std::string> ReadMenu(const ui::Runtime& ui, const std::string& body) {
+  auto parsed = Object(body);
+  if (auto* why = std::get_if<std::string>(&parsed)) return std::variant<std::string, std::string>(std::in_place_index<1>, *why);
+  const Json& j = std::get<Json>(parsed);
+  if (!j.contains("callback") || !j["callback"].is_string())
+    return std::variant<std::string, std::string>(
+        std::in_place_index<1>, "se requiere «callback», el nombre de la función de la opción de menú");
+  const std::string cb = j["callback"].get<std::string>();
+  if (auto why = ui.checkMenu(cb)) return std::variant<std::string, std::string>(std::in_place_index<1>, *why);
+  return std::variant<std::string, std::string>(std::in_place_index<0>, cb);
+}
+
+}  // namespace web

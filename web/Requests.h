@@ -1,0 +1,25 @@
+// The operator actions a page sends, read from their JSON bodies and checked against the panels
+// before anything is queued. Shared by the server and its fuzz target.
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "ui/Runtime.h"
+
+namespace web {
+
+struct CommitRequest {
+  int panel = 0;
+  int control = 0;
+  ui::OperatorInput input;  // nothing for a button
+};
+
+// {"panel": handle or name, "control": id, "value": number | text | bool (optional)}: the checked
+// action, or the reason (Spanish) it is refused. Only the runtime's own checks decide.
+std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const std::string& body);
+
+// {"callback": name}: the menu item's callback, or the reason it is refused.
+std::variant<std::string, std::string> ReadMenu(const ui::Runtime& ui, const std::string& body);
+
+}  // namespace web
