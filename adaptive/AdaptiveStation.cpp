@@ -80,12 +80,6 @@ void ShowEstimator(Sim& s, int n) {
   s.ui.SetCtrlVal(Own(s, n), kGainCtl, L.Gain);
 }
 
-void ClearSupervision(AdaptiveLoop& L) {
-  L.Converged = 0;
-  L.CovStalled = 0;
-  L.CovSmall = 0;
-}
-
 // ---- the station ----
 
 int ModSP(Sim& s, int n, int event) {
@@ -172,7 +166,7 @@ int ChangeMode(Sim& s, int n, int event) {
       if (L.HasModel()) L.UPast = RstMemory(L);
       break;
     case 4:
-      L.UPast = L.UHist.size() > 1 ? L.UHist[1] + L.PidQ[1] * L.Err[1] + L.PidQ[2] * L.Err[2] : L.UPast;
+      L.UPast = PidMemory(L);
       break;
     case 5:
       s.ui.SetInputMode(plant, def.upCtl, 1);

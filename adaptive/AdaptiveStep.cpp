@@ -151,6 +151,17 @@ void SelectCandidate(Sim& s, int n, AdaptiveLoop& L) {
 
 }  // namespace
 
+double PidMemory(const AdaptiveLoop& L) {
+  if (L.UHist.size() < 2) return L.UPast;
+  return L.UHist[1] + L.PidQ[1] * L.Err[1] + L.PidQ[2] * L.Err[2];
+}
+
+void ClearSupervision(AdaptiveLoop& L) {
+  L.Converged = 0;
+  L.CovStalled = 0;
+  L.CovSmall = 0;
+}
+
 double RstMemory(const AdaptiveLoop& L) {
   const RstDesign& d = L.Design;
   // the histories exist from the operating point until QUIT releases them
@@ -255,7 +266,7 @@ int AdaptiveStep(Sim& s, int n) {
   // 5-6. histories one place on, and the memory term of the next output
   ShiftHistories(L);
   if (L.Mode == 1 || L.Mode == 4 || (L.Mode == 2 && L.ExcitOn == 1)) {
-    L.UPast = L.UHist[1] + L.PidQ[1] * L.Err[1] + L.PidQ[2] * L.Err[2];
+    L.UPast = PidMemory(L);
   } else if ((L.Mode == 2 || L.Mode == 3) && L.HasModel()) {
     L.UPast = RstMemory(L);
   }

@@ -48,6 +48,13 @@ int StructureSearch(Sim& s, int n);
 // Charts of the adaptive panel, and the structure and mode when the controller changed them.
 void PanelRefresh(Sim& s, int n);
 
+// The velocity-form PID's part from past samples: u(k-1) + q1 e(k-1) + q2 e(k-2) on the current
+// histories (the output as it stands without them).
+double PidMemory(const AdaptiveLoop& L);
+
+// Clears the supervision's findings (converged, covariance stalled, covariance small).
+void ClearSupervision(AdaptiveLoop& L);
+
 // The RST law's part from past samples: sum over i = 1 .. nd of
 // T[i] r(k-i) - R[i] u(k-i) - S[i] y(k-i), on the current histories (0 without them).
 double RstMemory(const AdaptiveLoop& L);

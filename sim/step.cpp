@@ -83,9 +83,7 @@ void TestActions(Sim& s) {
       L.Mode = 2;
       L.Pinit = kEstimatorReset;
       L.Gain = kEstimatorReset;
-      L.Converged = 0;
-      L.CovStalled = 0;
-      L.CovSmall = 0;
+      ClearSupervision(L);
       ShowMode(s, n);
       const int own = s.*LoopDef(n).ownPanel;
       s.ui.SetCtrlVal(own, kPinitCtl, L.Pinit);
