@@ -79,7 +79,7 @@ struct AdaptiveOutputVars {
   FIELD(int, InTest, 0, 0, 0, "", "el lazo participa en la prueba de rampa") \
   FIELD(int, PanelShown, 0, 0, 0, "", "el panel adaptable está desplegado") \
   FIELD(int, DesRespSel, 1, 1, 1, "", "último valor del selector de respuesta deseada") \
-  FIELD(int, SynthFail, 0, 0, 0, "", "la última síntesis no fue utilizable: se conserva la ley anterior")
+  FIELD(int, SynthFail, 0, 0, 0, "", "la última síntesis no fue utilizable: se conserva la ley anterior o, si aún no hay ley, la salida")
 // clang-format on
 
 // Signal histories hold the current sample at index 0.

@@ -242,8 +242,12 @@ int AdaptiveStep(Sim& s, int n) {
         L.ExcitOn = 0;
         L.FF = kAdaptiveForgetting;
       }
-    } else {
+    } else if (L.Design.HasLaw) {
       u = L.Design.T[0] * r - L.Design.S[0] * y + L.UPast;
+    } else {
+      // no synthesis has been usable for this structure yet (the adaptive panel's LED says so):
+      // the output stays where it was until the first usable one
+      u = output;
     }
     u = control::Limit(u, L.Umin, L.Umax);
     output = u;

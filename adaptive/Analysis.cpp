@@ -3,27 +3,74 @@
 #include <Eigen/Dense>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using RowMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
-// Dynamic size with a fixed upper bound: storage on the stack, no heap.
-using StackMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor,
-                                  kStackInverseMax, kStackInverseMax>;
 
 bool Overlap(const double* a, int na, const double* b, int nb) {
   return a < b + nb && b < a + na;
 }
 
-template <class Matrix>
-int Invert(const double* in, int size, double* out) {
-  Matrix m = Eigen::Map<const RowMatrix>(in, size, size);
-  const Eigen::FullPivLU<Matrix> lu(m);
-  if (!lu.isInvertible()) return kAnalysisSingular;
-  const Matrix inverse = lu.inverse();
-  if (!inverse.allFinite()) return kAnalysisSingular;
-  Eigen::Map<RowMatrix>(out, size, size) = inverse;
+// Scratch of an inversion: the LU factors, the row permutation and the result, on the stack up to
+// kStackInverseMax on a side and on the heap beyond.
+struct InverseScratch {
+  double* lu;
+  int* perm;
+  double* inv;
+};
+
+// LU factorisation with partial pivoting and the inverse from it; see InvMatrix for the order of
+// operations, which fixes every rounding of the result.
+int InvertLu(const double* in, int n, double* out, InverseScratch w) {
+  double* a = w.lu;
+  for (int i = 0; i < n * n; ++i) a[i] = in[i];
+  for (int i = 0; i < n; ++i) w.perm[i] = i;
+
+  // factorisation, column by column: P in = L U, L unit lower below the diagonal of a, U on and
+  // above it
+  for (int k = 0; k < n; ++k) {
+    int p = k;
+    for (int i = k + 1; i < n; ++i)
+      if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;  // the first on ties
+    const double pivot = a[p * n + k];
+    if (pivot == 0.0) return kAnalysisSingular;
+    if (p != k) {
+      for (int j = 0; j < n; ++j) std::swap(a[k * n + j], a[p * n + j]);
+      std::swap(w.perm[k], w.perm[p]);
+    }
+    for (int i = k + 1; i < n; ++i) {
+      const double l = a[i * n + k] / pivot;
+      a[i * n + k] = l;
+      for (int j = k + 1; j < n; ++j) a[i * n + j] -= l * a[k * n + j];
+    }
+  }
+
+  // column c of the inverse solves L U x = P e_c: forward, then back substitution
+  double* x = w.inv;  // column c is written to x[i * n + c]
+  for (int c = 0; c < n; ++c) {
+    // y = L^-1 P e_c; rows above the one that P sends e_c to stay 0
+    int first = 0;
+    while (w.perm[first] != c) ++first;
+    for (int i = 0; i < first; ++i) x[i * n + c] = 0.0;
+    x[first * n + c] = 1.0;
+    for (int i = first + 1; i < n; ++i) {
+      double s = 0.0;
+      for (int j = first; j < i; ++j) s -= a[i * n + j] * x[j * n + c];
+      x[i * n + c] = s;
+    }
+    // x = U^-1 y
+    for (int i = n - 1; i >= 0; --i) {
+      double s = x[i * n + c];
+      for (int j = i + 1; j < n; ++j) s -= a[i * n + j] * x[j * n + c];
+      x[i * n + c] = s / a[i * n + i];
+    }
+  }
+  for (int i = 0; i < n * n; ++i)
+    if (!std::isfinite(x[i])) return kAnalysisSingular;
+  for (int i = 0; i < n * n; ++i) out[i] = x[i];
   return kAnalysisOk;
 }
 
@@ -46,8 +93,16 @@ int MatrixMul(const double* X, const double* Y, int rowsX, int colsX, int colsY,
 
 int InvMatrix(const double* in, int size, double* out) {
   if (size < 1) return kAnalysisBadSize;
-  return size <= kStackInverseMax ? Invert<StackMatrix>(in, size, out)
-                                  : Invert<RowMatrix>(in, size, out);
+  if (size <= kStackInverseMax) {
+    double lu[kStackInverseMax * kStackInverseMax];
+    double inv[kStackInverseMax * kStackInverseMax];
+    int perm[kStackInverseMax];
+    return InvertLu(in, size, out, {lu, perm, inv});
+  }
+  const std::size_t n2 = static_cast<std::size_t>(size) * size;
+  std::vector<double> lu(n2), inv(n2);
+  std::vector<int> perm(size);
+  return InvertLu(in, size, out, {lu.data(), perm.data(), inv.data()});
 }
 
 int Transpose(const double* in, int rows, int cols, double* out) {

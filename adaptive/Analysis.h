@@ -5,14 +5,27 @@
 
 inline constexpr int kAnalysisOk = 0;
 inline constexpr int kAnalysisBadSize = -1;   // a size below its minimum
-inline constexpr int kAnalysisSingular = -2;  // the matrix has no (numerically usable) inverse
+inline constexpr int kAnalysisSingular = -2;  // an exactly zero pivot, or an inverse not finite
 inline constexpr int kAnalysisBadSeed = -3;   // a negative seed
 
 // out (rowsX x colsY) = X (rowsX x colsX) * Y (colsX x colsY). out may overlap X or Y.
 int MatrixMul(const double* X, const double* Y, int rowsX, int colsX, int colsY, double* out);
 
-// out = in^-1 (size x size). Refuses a singular or numerically singular matrix (kAnalysisSingular)
-// and writes nothing then. Matrices up to kStackInverseMax on a side are solved without the heap.
+// out = in^-1 (size x size), for every matrix whose inverse double precision can hold, however
+// badly scaled. Refuses (kAnalysisSingular, writing nothing) only a pivot that is exactly 0 or a
+// result that is not finite. Matrices up to kStackInverseMax on a side are inverted without the
+// heap.
+//
+// The order of operations is fixed, so that the result is the same to the last bit on every build
+// (no blocking, no vector library, no fused multiply-add):
+//  1. LU with partial pivoting, unblocked, on a copy a of in: for k = 0 .. n-1, the pivot row p is
+//     the first i >= k of largest |a[i][k]|; rows k and p are swapped whole; then for i = k+1 ..
+//     n-1 in order, l = a[i][k] / a[k][k] is stored in a[i][k] and, for j = k+1 .. n-1 in order,
+//     a[i][j] = a[i][j] - l * a[k][j].
+//  2. Column c of the inverse (c = 0 .. n-1) solves L U x = P e_c. Forward: y is 0 above the row f
+//     that P sends e_c to, y[f] = 1, and for i = f+1 .. n-1, y[i] = 0 - sum of l[i][j] * y[j]
+//     subtracted for j = f .. i-1 in order. Back: for i = n-1 down to 0, x[i] = (y[i] - the sum of
+//     u[i][j] * x[j] subtracted for j = i+1 .. n-1 in order) / u[i][i].
 inline constexpr int kStackInverseMax = 40;
 int InvMatrix(const double* in, int size, double* out);
 

@@ -72,6 +72,7 @@ bool DesignSetup(RstDesign& d, int NA, int NB, int NK, int& respOrder, double Po
   d.Sylv.assign(static_cast<std::size_t>(m) * m, 0.0);
   d.SylvT.assign(static_cast<std::size_t>(m) * m, 0.0);
   d.IntGain = 0.0;
+  d.HasLaw = false;
   d.R.assign(nd + 1, 0.0);
   d.R[0] = 1.0;
   d.S.assign(nd + 1, 0.0);
@@ -142,5 +143,6 @@ SynthesisResult PolePlacement(RstDesign& d, std::span<const double> theta) {
   d.S.swap(d.Snew);
   d.T.swap(d.Tnew);
   d.IntGain = kI;
+  d.HasLaw = true;
   return SynthesisResult::Ok;
 }

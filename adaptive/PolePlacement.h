@@ -28,6 +28,9 @@ struct RstDesign {
   std::vector<double> Sylv, SylvT;  // (2 nd - 1)^2: Sylvester matrix and its transpose
   double IntGain = 0.0;        // kI of the last synthesis
   std::vector<double> R, S, T;  // nd + 1 each: the controller of the last usable synthesis
+  // a synthesis for this structure has been usable, so R, S, T hold a law; until then they are
+  // the set-up arrays (R = 1, S = T = 0), which are no controller at all
+  bool HasLaw = false;
   // a synthesis is built here and becomes R, S, T only when it is usable
   std::vector<double> F, Rnew, Snew, Tnew;
 };
@@ -46,10 +49,12 @@ enum class SynthesisResult {
   Ok,
   NoDesign,        // no design set up, or theta does not fit it
   ZeroGain,        // B(1) = 0: the model has no steady-state gain
-  Singular,        // the Sylvester matrix is singular (A and q^-(NK+1) B share a factor)
+  Singular,        // the Sylvester matrix met an exactly zero pivot (A and q^-(NK+1) B share a
+                   // factor, in double precision) or its inverse is not finite
   NotFinite,       // the coefficients came out infinite or NaN
 };
 
-// Synthesises R, S, T and kI from theta = (b1 .. b_NB, a1 .. a_NA). On anything but Ok the last
-// usable R, S, T and kI are kept.
+// Synthesises R, S, T and kI from theta = (b1 .. b_NB, a1 .. a_NA). Every equation that double
+// precision can solve is used, however badly the model is scaled. On anything but Ok the last
+// usable R, S, T and kI are kept (HasLaw tells whether there is one).
 SynthesisResult PolePlacement(RstDesign& d, std::span<const double> theta);

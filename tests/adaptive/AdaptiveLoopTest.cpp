@@ -307,6 +307,45 @@ TEST(AdaptiveLoop, UnusableSynthesisKeepsTheLastLaw) {
   EXPECT_TRUE(std::isfinite(s->p.FeedPmpTurbCtrlOut));
 }
 
+// A first synthesis that cannot be used (the operator's parameters left at zero: a model without
+// gain) leaves no law to keep: the output stays where the excitation phase left it, in adaptive
+// and in fixed mode, the LED says so, and the first usable synthesis takes over.
+TEST(AdaptiveLoop, WithoutAUsableFirstSynthesisTheOutputIsHeld) {
+  auto s = Started();
+  AdaptiveLoop& L = s->loop(2);
+  ASSERT_FALSE(s->ui.commit(s->KREV2Panel, kGainCtl, 0.0));  // the estimate stays as entered
+  SelectMode(*s, 2, 2);
+  ASSERT_EQ(L.ExcitOn, 1);
+  for (int i = 0; i < 100 && L.ExcitOn == 1; ++i) Sample(*s, 2);
+  ASSERT_EQ(L.ExcitOn, 0);
+  EXPECT_EQ(L.SynthFail, 1);
+  EXPECT_FALSE(L.Design.HasLaw);
+  const double held = s->p.PresCtrlOut;
+  EXPECT_NE(held, L.Umin);
+  Sample(*s, 2, 5);
+  EXPECT_EQ(s->p.PresCtrlOut, held);
+  EXPECT_EQ(s->ui.value(s->KREV2Panel, kSynthFailLed), 1.0);
+  SelectMode(*s, 2, 3);
+  Sample(*s, 2, 2);
+  EXPECT_EQ(s->p.PresCtrlOut, held);
+
+  SelectMode(*s, 2, 2);  // resumes with a data gain of 1
+  ASSERT_FALSE(s->ui.commit(s->KREV2Panel, kGainCtl, 0.0));
+  s->ui.SetInputMode(s->ParPanel2, 5, 1);
+  ASSERT_FALSE(s->ui.commit(s->ParPanel2, 5, 0.5));  // b1: a model with gain
+  Sample(*s, 2);
+  EXPECT_EQ(s->p.PresCtrlOut, held);  // the law is designed after this sample's output
+  EXPECT_EQ(L.SynthFail, 0);
+  EXPECT_TRUE(L.Design.HasLaw);
+  EXPECT_EQ(s->ui.value(s->KREV2Panel, kSynthFailLed), 0.0);
+  // from the next sample on the output is the law's
+  const double past = L.UPast;
+  Sample(*s, 2);
+  const RstDesign& d = L.Design;
+  const double r = L.RHist[1], y = L.YHist[1];  // this sample's, one place on after the shift
+  EXPECT_EQ(s->p.PresCtrlOut, std::clamp(d.T[0] * r - d.S[0] * y + past, L.Umin, L.Umax));
+}
+
 TEST(AdaptiveLoop, AdaptiveFromOperatorParametersOpensTheParameterPanel) {
   auto s = Started();
   AdaptiveLoop& L = s->loop(2);

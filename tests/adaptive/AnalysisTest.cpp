@@ -78,11 +78,23 @@ TEST(Analysis, InverseTimesTheMatrixIsTheIdentity) {
   }
 }
 
+// Only an exactly zero pivot or an inverse that is not finite is refused; a tiny pivot is not.
 TEST(Analysis, SingularMatrixIsRefusedAndTheOutputUntouched) {
-  const double a[] = {1, 2, 2, 4};
-  double out[] = {9, 9, 9, 9};
-  EXPECT_EQ(InvMatrix(a, 2, out), kAnalysisSingular);
-  EXPECT_EQ(std::vector<double>(out, out + 4), (std::vector<double>(4, 9.0)));
+  const double subnormal = 1e-310;  // its reciprocal overflows
+  const std::vector<std::vector<double>> refused = {
+      {1, 2, 2, 4}, {subnormal, 0, 0, 1}, {1, NAN, 0, 1}, {0, 0, 0, 0}};
+  for (const std::vector<double>& a : refused) {
+    double out[] = {9, 9, 9, 9};
+    EXPECT_EQ(InvMatrix(a.data(), 2, out), kAnalysisSingular) << a[0] << " " << a[1];
+    EXPECT_EQ(std::vector<double>(out, out + 4), (std::vector<double>(4, 9.0)));
+  }
+  // a column scaled by 2^-100 is inverted exactly: the row of the inverse scales by 2^100
+  const double tiny = std::ldexp(1.0, -100);
+  const double a[] = {2, 1 * tiny, 1, 1 * tiny};
+  double out[4];
+  ASSERT_EQ(InvMatrix(a, 2, out), kAnalysisOk);
+  const double big = std::ldexp(1.0, 100);
+  EXPECT_EQ(std::vector<double>(out, out + 4), (std::vector<double>{1, -1, -big, 2 * big}));
 }
 
 TEST(Analysis, ProductAndInverseOfDesignSizeUseNoHeap) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "adaptive/AdaptiveStep.h"
 #include "sim/CaldaPl2.h"
@@ -56,6 +58,40 @@ TEST(PlantIdentification, EachLoopIdentifiesAdaptsAndFreezes) {
     EXPECT_LE(L.NK, 10);
     EXPECT_EQ(L.NA, L.NB);
     for (const CatalogueEntry& e : Catalogue()) EXPECT_TRUE(std::isfinite(e.read(*s))) << e.name;
+  }
+}
+
+// Two runs in which the search adopts models whose design equations are badly conditioned (the
+// main-steam temperature loop from 100 %, whose 70th sample has b3 = -2.2e-4 against b2 = 0.013;
+// the throttle-pressure loop identified twice, whose second model has a1 = 1786): every synthesis
+// on them is solvable in double precision, so none is refused.
+TEST(PlantIdentification, BadlyConditionedDesignsAreNeverRefused) {
+  struct Case {
+    int n;
+    std::vector<int> identifyAtTick;
+    int ticks;
+  };
+  for (const Case& c : {Case{3, {200}, 2000}, Case{2, {200, 3000}, 10000}}) {
+    SCOPED_TRACE("lazo " + std::to_string(c.n));
+    auto s = fixture::LoadedSim(DefaultStageOrder());
+    s->ui.pickMenu("StdySt100");
+    s->ui.pickMenu("StartFun");
+    const AdaptiveLoopDef& def = LoopDef(c.n);
+    const AdaptiveLoop& L = s->loop(c.n);
+    int syntheses = 0;
+    for (int tick = 0; tick < c.ticks && !s->limitStop; ++tick) {
+      for (int at : c.identifyAtTick) {
+        if (tick == at) {
+          ASSERT_FALSE(s->ui.commit(s.get()->*def.plantPanel, def.modeCtl, 1.0));
+        }
+      }
+      const int before = L.SampleCount;
+      fixture::Tick(*s);
+      if (before < L.Ns || L.Mode != 2) continue;
+      ++syntheses;
+      ASSERT_EQ(L.SynthFail, 0) << "muestra " << L.SampleIdx;
+    }
+    EXPECT_GT(syntheses, 0);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -87,17 +88,39 @@ Model RandomModel(std::mt19937& rng, int NA, int NB) {
   return {a, b};
 }
 
-// The Sylvester matrix of the equation A R0 + q^-(NK+1) B S0 = Am, built as the synthesis builds it,
-// for the condition number that bounds the solution's relative error.
-double SylvesterCondition(const Model& m, int nd, int NK) {
+// The Sylvester matrix of the equation A R0 + q^-(NK+1) B S0 = Am: rows of A shifted for r1 ..
+// r_{nd-1}, rows of B behind the dead time for s0 .. s_{nd-1}.
+Eigen::MatrixXd Sylvester(const Model& m, int nd, int NK) {
   const int n = 2 * nd - 1, NA = static_cast<int>(m.a.size()) - 1, NB = static_cast<int>(m.b.size());
   Eigen::MatrixXd M = Eigen::MatrixXd::Zero(n, n);
   for (int i = 0; i <= nd - 2; ++i)
     for (int j = 0; j <= NA; ++j) M(i, i + j) = m.a[j];
   for (int i = 0; i <= nd - 1; ++i)
     for (int j = 0; j < NB; ++j) M(nd - 1 + i, i + NK + j) = m.b[j];
-  const Eigen::JacobiSVD<Eigen::MatrixXd> svd(M);
-  return svd.singularValues()(0) / svd.singularValues()(n - 1);
+  return M;
+}
+
+// Its condition number, which bounds the solution's relative error.
+double SylvesterCondition(const Model& m, int nd, int NK) {
+  const Eigen::JacobiSVD<Eigen::MatrixXd> svd(Sylvester(m, nd, NK));
+  return svd.singularValues()(0) / svd.singularValues()(svd.singularValues().size() - 1);
+}
+
+// The largest coefficient of A R + q^-(NK+1) B S - Am Ao, against the size of the terms summed in
+// the identity.
+double ClosedLoopIdentityError(const Model& m, const RstDesign& d, int NK) {
+  Poly lhs = Mul(m.a, d.R);
+  const Poly bs = Mul(m.b, d.S);
+  const Poly target = Mul(d.Am, d.Ao);
+  lhs.resize(std::max({lhs.size(), bs.size() + NK + 1, target.size()}), 0.0);
+  for (std::size_t i = 0; i < bs.size(); ++i) lhs[i + NK + 1] += bs[i];
+  const double scale = SumAbs(Mul(m.a, d.R)) + SumAbs(bs) + SumAbs(target);
+  double worst = 0.0;
+  for (std::size_t i = 0; i < lhs.size(); ++i) {
+    const double want = i < target.size() ? target[i] : 0.0;
+    worst = std::max(worst, std::fabs(lhs[i] - want) / scale);
+  }
+  return worst;
 }
 
 struct Structure {
@@ -229,8 +252,9 @@ TEST(PolePlacement, UnusableModelsKeepTheLastController) {
   };
   const Case cases[] = {
       {{{1.0, -1.2, 0.45}, {0.5, -0.5}}, SynthesisResult::ZeroGain},  // B(1) = 0
-      // A = (1 - 0.5 q^-1)(1 - 0.4 q^-1) and B = 0.3 (1 - 0.5 q^-1): a common factor
-      {{{1.0, -0.9, 0.2}, {0.3, -0.15}}, SynthesisResult::Singular},
+      // A = (1 - 0.5 q^-1)(1 - 0.25 q^-1) and B = 0.5 (1 - 0.5 q^-1): a common factor, exact in
+      // binary, so the elimination meets a pivot of exactly 0
+      {{{1.0, -0.75, 0.125}, {0.5, -0.25}}, SynthesisResult::Singular},
       {{{1.0, NAN, 0.45}, {0.3, 0.2}}, SynthesisResult::Singular},  // a non-finite estimate
   };
   for (const Case& c : cases) {
@@ -239,20 +263,134 @@ TEST(PolePlacement, UnusableModelsKeepTheLastController) {
     EXPECT_EQ(d.S, S);
     EXPECT_EQ(d.T, T);
     EXPECT_EQ(d.IntGain, kI);
+    EXPECT_TRUE(d.HasLaw);
   }
   EXPECT_EQ(PolePlacement(d, std::vector<double>{0.3}), SynthesisResult::NoDesign);
+
+  // before the first usable synthesis there is no law to keep, and the design says so
+  RstDesign fresh;
+  ASSERT_TRUE(DesignSetup(fresh, 2, 2, 1, resp, kPole, kWn, kZ, kH));
+  EXPECT_EQ(PolePlacement(fresh, cases[0].m.theta()), SynthesisResult::ZeroGain);
+  EXPECT_FALSE(fresh.HasLaw);
 }
 
-// B = -0.4228 (1 - 0.0251 q^-1) behind a dead time of 9 samples: the Sylvester matrix's condition
-// number is 8.5e15, numerically singular. The synthesis says so instead of using the result.
-TEST(PolePlacement, NumericallySingularEquationIsReported) {
-  RstDesign d;
-  int resp = 2;
-  ASSERT_TRUE(DesignSetup(d, 2, 2, 9, resp, kPole, kWn, kZ, kH));
-  const Model m{{1.0, -1.06833, 0.269064}, {-0.422808, 0.0106289}};
-  EXPECT_GT(SylvesterCondition(m, d.nd, 9), 1e15);
-  EXPECT_EQ(PolePlacement(d, m.theta()), SynthesisResult::Singular);
-  EXPECT_EQ(d.R, (Poly{1.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));  // as set up: no controller yet
+// Models whose Sylvester matrix is badly conditioned (cond up to 1e33) but not singular in double
+// precision: the synthesis uses them, and the closed-loop identity holds to rounding. The first
+// is B = -0.4228 (1 - 0.0251 q^-1) behind nine samples (cond 8.5e15); the other two are models the
+// plant's structure search adopted (main-steam temperature from 100 % at sample 70, with
+// b3 = -2.2e-4; throttle pressure after its second identification, with a1 = 1786). LU with
+// partial pivoting is backward stable: the identity's coefficients are off by a few eps times the
+// terms summed in them, whatever the condition number; 1e-13 allows 450 eps.
+TEST(PolePlacement, IllConditionedButSolvableDesignsAreUsed) {
+  struct Case {
+    const char* what;
+    int NA, NK, order;
+    double pole;
+    std::vector<double> theta;
+  };
+  const Case cases[] = {
+      {"B con un cero cerca del origen", 2, 9, 2, kPole,
+       {-0.422808, 0.0106289, -1.06833, 0.269064}},
+      {"lazo 3, muestra 70", 3, 10, 1, 0.025,
+       {-0x1.f9b4797f72596p-9, 0x1.a8290bda90768p-7, -0x1.d0d70fa3e3e80p-13, -0x1.45df4ad3483b0p-2,
+        -0x1.39095c11d2c0fp-2, -0x1.340217275e183p-2}},
+      {"lazo 2, segunda identificación", 1, 10, 1, 1.0 / 30.0,
+       {0x1.233923185aa61p+9, 0x1.be818c33b490ep+10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RstDesign d;
+    int resp = c.order;
+    ASSERT_TRUE(DesignSetup(d, c.NA, c.NA, c.NK, resp, c.pole, kWn, kZ, kH));
+    ASSERT_EQ(PolePlacement(d, c.theta), SynthesisResult::Ok);
+    EXPECT_TRUE(d.HasLaw);
+    Model m;
+    m.b.assign(c.theta.begin(), c.theta.begin() + c.NA);
+    m.a = {1.0};
+    m.a.insert(m.a.end(), c.theta.begin() + c.NA, c.theta.end());
+    EXPECT_LE(ClosedLoopIdentityError(m, d, c.NK), 1e-13);
+    EXPECT_LE(std::fabs(At1(d.R)), 1e-13 * SumAbs(d.R));
+  }
+}
+
+// The two plant samples above as captured: the transposed Sylvester matrix (built from the model)
+// and the right-hand side Am - A, against the exact solution of that double-precision system
+// (computed in rational arithmetic, then rounded). The full-pivoting inverse with a rank threshold
+// refused both, and was 21 % off on the first even without the threshold.
+TEST(PolePlacement, CapturedPlantEquationsAreSolvedToTheExactSolution) {
+  struct Case {
+    const char* what;
+    Model m;
+    int nd, NK;
+    std::vector<double> rhs;  // rhs[1 ..] of the synthesis; zeros beyond
+    std::vector<double> x;    // (r1 .. r_{nd-1}, s0 ..); zeros beyond
+    double tol;
+    bool ofEach;              // tol relative to each unknown, or to max |x|
+  };
+  const Case cases[] = {
+      // An independent partial-pivoting solve in double agrees with the exact one to 2.3e-15 of
+      // max |x| (the condition number, 2e20, promises nothing): allow 1e-13.
+      {"lazo 3, muestra 70",
+       {{1.0, -0x1.45df4ad3483b0p-2, -0x1.39095c11d2c0fp-2, -0x1.340217275e183p-2},
+        {-0x1.f9b4797f72596p-9, 0x1.a8290bda90768p-7, -0x1.d0d70fa3e3e80p-13}},
+       13, 10,
+       {-0x1.36065c54d3352p+1, 0x1.6728459f13475p+1, -0x1.d5cb2f297355fp-2},
+       {-0x1.36065c54d3352p+1, 0x1.047f26471e6bcp+1, -0x1.1a6611b32cc8ap-1, -0x1.20af596604343p-2,
+        0x1.6a4f0b6997d44p-2, -0x1.1dac65a8de180p-3, -0x1.587fcf78e138bp-6, 0x1.d3b10c5594393p-5,
+        -0x1.ef0fdbf5bc14bp-6, 0x1.8c766df1045fdp-10, 0x1.bd270d2bc7d4dp-8, -0x1.eb9d76d7a0a2dp-14,
+        -0x1.af104a7e01fe3p-2, 0x1.dceeb4c1a4094p-3, 0x1.45bfe4c0a955cp-3},
+       1e-13, false},
+      // r_k = -a1 r_{k-1} step by step up to 1e33: each unknown is a few roundings from the exact
+      // one, so every one is held to 1e-14 of its own size (max |x| is the last one's).
+      {"lazo 2, segunda identificación",
+       {{1.0, 0x1.be818c33b490ep+10}, {0x1.233923185aa61p+9}},
+       11, 10,
+       {-0x1.bebf7312107ffp+10},
+       {-0x1.bebf7312107ffp+10, 0x1.8599ceceb1834p+21, -0x1.53c38f160e79fp+32,
+        0x1.284d51738c989p+43, -0x1.02665291bd8e1p+54, 0x1.c2b106eda97a5p+64,
+        -0x1.890a3e0d30fbbp+75, 0x1.56c35ec29e17bp+86, -0x1.2aeae9a0f1005p+97,
+        0x1.04ae438d7aaf7p+108, -0x1.8fad948569594p+109},
+       1e-14, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int n = 2 * c.nd - 1;
+    using RowMajor = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+    const RowMajor MT = Sylvester(c.m, c.nd, c.NK).transpose();
+    std::vector<double> inv(static_cast<std::size_t>(n) * n), rhs(n, 0.0), x(n, 0.0);
+    std::copy(c.rhs.begin(), c.rhs.end(), rhs.begin());
+    ASSERT_EQ(InvMatrix(MT.data(), n, inv.data()), kAnalysisOk);
+    MatrixMul(inv.data(), rhs.data(), n, n, 1, x.data());
+    double xmax = 0.0;
+    for (double v : c.x) xmax = std::max(xmax, std::fabs(v));
+    for (int i = 0; i < n; ++i) {
+      const double want = i < static_cast<int>(c.x.size()) ? c.x[i] : 0.0;
+      const double allowed = c.ofEach ? c.tol * std::fabs(want) : c.tol * xmax;
+      EXPECT_LE(std::fabs(x[i] - want), allowed) << "incógnita " << i;
+    }
+  }
+}
+
+// B scaled by 2^-60 (a model with a tiny gain, as a badly chosen unit would give) is the same
+// design: partial pivoting picks the same pivots in a column scaled by a power of two, so R is the
+// same to the last bit and S, T and kI are 2^60 times as large, exactly.
+TEST(PolePlacement, BadlyScaledGainGivesTheScaledDesign) {
+  const Model m{{1.0, -1.2, 0.45, -0.05}, {0.3, 0.2, -0.1}};
+  const double k = std::ldexp(1.0, -60);
+  Model tiny = m;
+  for (double& b : tiny.b) b *= k;
+  RstDesign d, e;
+  int resp = 1;
+  ASSERT_TRUE(DesignSetup(d, 3, 3, 4, resp, kPole, kWn, kZ, kH));
+  ASSERT_TRUE(DesignSetup(e, 3, 3, 4, resp, kPole, kWn, kZ, kH));
+  ASSERT_EQ(PolePlacement(d, m.theta()), SynthesisResult::Ok);
+  ASSERT_EQ(PolePlacement(e, tiny.theta()), SynthesisResult::Ok);
+  EXPECT_EQ(e.R, d.R);
+  for (std::size_t i = 0; i < d.S.size(); ++i) {
+    EXPECT_EQ(e.S[i], d.S[i] / k) << i;
+    EXPECT_EQ(e.T[i], d.T[i] / k) << i;
+  }
+  EXPECT_EQ(e.IntGain, d.IntGain / k);
 }
 
 TEST(PolePlacement, TheLargestSearchDesignAllocatesNothing) {
