@@ -55,6 +55,10 @@ function indicator(ctl, opts = {}) {
 }
 
 // ---- numeric input ------------------------------------------------------------------------------
+// A value is committed only from the field it was typed into, read from that field, on Enter or when
+// the operator leaves the field; a field that was not edited commits nothing. Nothing here runs on a
+// timer or moves the focus: the text is selected inside the focus event itself (or on the mouse
+// release of the click that focused the field), and Chromium's select() would focus its element.
 function input(ctl, ctx, opts = {}) {
   const el = h('label', 'ctl ctl-input');
   const field = h('span', 'ctl-field');
@@ -70,41 +74,47 @@ function input(ctl, ctx, opts = {}) {
   inp.title = tip.join('\n');
 
   let serverValue = ctl.value;
-  let dirty = false; // typed but not committed yet
+  let edited = false; // the operator typed since the field last showed the server's value
   let pending = null; // text committed, waiting for the server's value
   let pendingValue = null;
   let answeredAt = 0; // when the server accepted the commit
   let pendingTimer = null;
+  let clickFocus = false; // the pointer press that is focusing the field
 
   const show = () => {
-    inp.value = formatValue(serverValue, ctl);
+    const text = formatValue(serverValue, ctl);
     inp.dataset.value = String(serverValue);
+    if (inp.value === text) return;
+    inp.value = text;
+    // A new value under the focus is selected whole, so that the next keystroke replaces it.
+    if (document.activeElement === inp) inp.select();
   };
   const settle = () => {
     pending = null;
     clearTimeout(pendingTimer);
     el.classList.remove('pending');
-    if (!dirty) show();
+    if (!edited) show();
+  };
+  const discard = () => {
+    edited = false;
+    show();
   };
 
-  const send = () => {
+  const commit = () => {
+    if (!edited) return;
+    edited = false;
     const text = inp.value;
-    if (!dirty && pending === null) return;
-    if (pending !== null && text === pending) return; // the same text again (Enter then blur)
     const v = parseTyped(text);
     if (!isNum(v)) {
       ctx.toast('Escriba un número válido' + (ctl.label ? ': ' + ctl.label : ''));
-      dirty = false;
       show();
       return;
     }
     if (ctl.type === 'int' && !Number.isInteger(v)) {
       ctx.toast('Se espera un número entero' + (ctl.label ? ': ' + ctl.label : ''));
-      dirty = false;
       show();
       return;
     }
-    dirty = false;
     pending = text;
     pendingValue = v;
     answeredAt = 0;
@@ -121,18 +131,40 @@ function input(ctl, ctx, opts = {}) {
     );
   };
 
-  inp.addEventListener('input', () => { dirty = true; });
+  inp.addEventListener('input', () => { edited = true; });
   inp.addEventListener('keydown', e => {
-    if (e.key === 'Enter') { e.preventDefault(); send(); inp.select(); }
-    else if (e.key === 'Escape') { dirty = false; show(); inp.blur(); }
+    if (e.key === 'Enter') {
+      e.preventDefault();
+      commit();
+      inp.select();
+    } else if (e.key === 'Escape' && edited) {
+      e.preventDefault();
+      discard();
+      inp.select();
+    }
   });
-  inp.addEventListener('change', send);
-  // 'change' comes before 'blur': still dirty here means the text ended as it was.
-  inp.addEventListener('blur', () => {
-    dirty = false;
-    if (pending === null) show();
+  // Focus comes back to a field still being edited after a pop-up or when the browser window is
+  // brought back: the caret stays where the operator left it.
+  inp.addEventListener('focus', () => { if (!edited) inp.select(); });
+  // A click places the caret after the focus event has selected the text: select it again on the
+  // release of that same click, unless the operator dragged a selection of their own.
+  inp.addEventListener('pointerdown', () => { clickFocus = document.activeElement !== inp; });
+  inp.addEventListener('mouseup', () => {
+    if (!clickFocus) return;
+    clickFocus = false;
+    if (document.activeElement === inp && inp.selectionStart === inp.selectionEnd) inp.select();
   });
-  inp.addEventListener('focus', () => setTimeout(() => inp.select(), 0));
+  inp.addEventListener('blur', e => {
+    clickFocus = false;
+    // The browser window lost the focus; the field keeps it and the text stays as typed.
+    if (document.activeElement === inp) return;
+    // A pop-up took the focus: nothing is committed, the text waits as typed and the focus comes
+    // back when the pop-up is accepted.
+    if (edited && e.relatedTarget instanceof Element && e.relatedTarget.closest('.dialog')) return;
+    if (inp.disabled) discard();
+    else commit();
+    if (pending === null && !edited) show();
+  });
 
   return {
     ctl, el,
@@ -145,7 +177,7 @@ function input(ctl, ctx, opts = {}) {
         // accepted (it may have adjusted the value); earlier values are from before the commit.
         const same = formatValue(v, ctl) === formatValue(pendingValue, ctl);
         if (same || (answeredAt && performance.now() - answeredAt > 400)) settle();
-      } else if (!dirty) show();
+      } else if (!edited) show();
     },
     setEnabled(on) {
       ctl.enabled = on;
@@ -224,6 +256,40 @@ function led(ctl, opts = {}) {
 }
 
 // ---- selector -----------------------------------------------------------------------------------
+// A <select> whose gestures only choose: the mode changes on an explicit choice alone.
+// - List closed: the arrows, Home/End, PageUp/PageDown and a letter move a choice that the selector
+//   shows but does not commit (the browser's own handling would commit at every arrow); Enter commits
+//   it; Escape, or leaving the selector, drops it and shows the plant's mode again.
+// - The list (a click on the selector, Alt+arrow, F4 or Space) is the page's own, not the browser's,
+//   which commits the item reached with the keys even when closed with Escape. A click on an item, or
+//   Enter, commits that item once; Escape, a click elsewhere or leaving the selector closes it and
+//   commits nothing. It opens on the plant's mode.
+// - A value set on the <select> by a script or an assistive technology arrives as 'change' and is
+//   committed as a choice.
+const plainText = s => s.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+
+// Where a key moves in a list of n items from index `at`: an index, -1 for a key of the list that
+// goes nowhere, null for a key that is not the list's.
+function listStep(e, at, labels) {
+  const n = labels.length;
+  switch (e.key) {
+    case 'ArrowDown': case 'ArrowRight': return Math.min(at + 1, n - 1);
+    case 'ArrowUp': case 'ArrowLeft': return Math.max(at - 1, 0);
+    case 'Home': case 'PageUp': return 0;
+    case 'End': case 'PageDown': return n - 1;
+  }
+  if (e.key.length !== 1 || e.altKey) return null;
+  // The next item whose name starts with the letter typed.
+  const k = plainText(e.key);
+  for (let i = 1; i <= n; i++) {
+    const j = (Math.max(at, 0) + i) % n;
+    if (plainText(labels[j]).startsWith(k)) return j;
+  }
+  return -1;
+}
+
+let closeOpenList = null; // one selector's list is open at a time
+
 function selector(ctl, ctx, opts = {}) {
   const el = h('label', 'ctl ctl-selector');
   const sel = document.createElement('select');
@@ -238,10 +304,15 @@ function selector(ctl, ctx, opts = {}) {
   if (opts.caption) lab.textContent = opts.caption;
   if (opts.labelFirst) el.classList.add('inline');
   el.append(lab, sel);
-  sel.title = ctl.label || '';
-  let value = ctl.value;
-  let target = null; // value chosen by the operator, until the server confirms it
+  sel.title = [ctl.label, 'Flechas para elegir · Intro para confirmar · Esc para descartar'].filter(Boolean).join('\n');
+  let value = ctl.value; // the plant's mode
+  let target = null; // value committed by the operator, until the server confirms it
   let answeredAt = 0;
+  let choice = null; // moved to with the keys, not confirmed yet
+  let list = null; // the open list: { box, rows, at }
+
+  const items = () => [...sel.options].filter(o => !o.disabled);
+  const current = () => String(target ?? value);
   const show = () => {
     const s = String(value);
     if (![...sel.options].some(o => o.value === s)) {
@@ -250,15 +321,24 @@ function selector(ctl, ctx, opts = {}) {
       o.textContent = s;
       sel.append(o);
     }
-    sel.value = s;
+    sel.value = String(choice ?? current());
     sel.dataset.value = s;
+    el.classList.toggle('choosing', choice !== null);
+    if (list) for (const r of list.rows) r.setAttribute('aria-selected', String(r.dataset.value === current()));
   };
   const done = () => { target = null; el.classList.remove('pending'); show(); };
-  sel.addEventListener('change', () => {
-    const v = Number(sel.value);
+  const drop = () => {
+    if (choice === null) return;
+    choice = null;
+    show();
+  };
+  const send = v => {
+    choice = null;
+    if (v === Number(current())) { show(); return; }
     target = v;
     answeredAt = 0;
     el.classList.add('pending');
+    show();
     ctx.commit(ctl, v).then(
       () => {
         answeredAt = performance.now();
@@ -266,7 +346,116 @@ function selector(ctl, ctx, opts = {}) {
       },
       () => { if (target === v) done(); },
     );
+  };
+
+  // ---- the list
+  const highlight = i => {
+    list.at = i;
+    list.rows.forEach((r, k) => r.classList.toggle('active', k === i));
+  };
+  const outside = e => {
+    if (list && e.target !== sel && !list.box.contains(e.target)) closeList();
+  };
+  const onScroll = e => {
+    if (list && !list.box.contains(e.target)) closeList();
+  };
+  const closeList = () => {
+    if (!list) return;
+    list.box.remove();
+    list = null;
+    if (closeOpenList === closeList) closeOpenList = null;
+    sel.removeAttribute('aria-expanded');
+    document.removeEventListener('pointerdown', outside, true);
+    document.removeEventListener('scroll', onScroll, true);
+    window.removeEventListener('resize', closeList);
+  };
+  const openList = () => {
+    if (closeOpenList) closeOpenList();
+    choice = null;
+    show();
+    const box = h('div', 'sel-list');
+    box.setAttribute('role', 'listbox');
+    box.setAttribute('aria-label', ctl.label || '');
+    const rows = items().map((o, k) => {
+      const r = h('div', 'sel-item', o.textContent);
+      r.setAttribute('role', 'option');
+      r.dataset.value = o.value;
+      r.addEventListener('mousedown', e => e.preventDefault()); // the focus stays on the selector
+      r.addEventListener('pointermove', () => { if (list && list.at !== k) highlight(k); });
+      r.addEventListener('click', () => {
+        closeList();
+        if (sel.isConnected && !sel.disabled) send(Number(o.value));
+      });
+      return r;
+    });
+    box.append(...rows);
+    document.body.append(box);
+    list = { box, rows, at: 0 };
+    closeOpenList = closeList;
+    sel.setAttribute('aria-expanded', 'true');
+    show();
+    highlight(Math.max(0, rows.findIndex(r => r.dataset.value === current())));
+    // Below the selector, or above it when there is no room below.
+    const r = sel.getBoundingClientRect();
+    box.style.minWidth = r.width + 'px';
+    box.style.left = Math.max(0, Math.min(r.left, window.innerWidth - box.offsetWidth)) + 'px';
+    const below = window.innerHeight - r.bottom;
+    const up = box.offsetHeight + 2 > below && r.top > below;
+    box.style.top = (up ? r.top - box.offsetHeight - 2 : r.bottom + 2) + 'px';
+    document.addEventListener('pointerdown', outside, true);
+    document.addEventListener('scroll', onScroll, true);
+    window.addEventListener('resize', closeList);
+  };
+
+  // The browser's own list never opens: a press on the selector toggles the page's list.
+  sel.addEventListener('mousedown', e => {
+    if (e.button !== 0 || sel.disabled) return;
+    e.preventDefault();
+    if (document.activeElement !== sel) sel.focus({ preventScroll: true });
+    if (list) closeList();
+    else openList();
   });
+  sel.addEventListener('keydown', e => {
+    if (e.ctrlKey || e.metaKey) return;
+    const opener = e.key === 'F4' || e.key === ' ' || (e.altKey && (e.key === 'ArrowDown' || e.key === 'ArrowUp'));
+    if (list) {
+      if (e.key === 'Tab') { closeList(); return; }
+      e.preventDefault();
+      if (opener) closeList();
+      else if (e.key === 'Escape') { e.stopPropagation(); closeList(); }
+      else if (e.key === 'Enter') {
+        const v = Number(list.rows[list.at]?.dataset.value);
+        closeList();
+        if (Number.isFinite(v)) send(v);
+      } else {
+        const to = listStep(e, list.at, list.rows.map(r => r.textContent));
+        if (to !== null && to >= 0) highlight(to);
+      }
+      return;
+    }
+    if (opener) { e.preventDefault(); openList(); return; }
+    if (e.key === 'Enter') {
+      e.preventDefault();
+      if (choice !== null) send(choice);
+      return;
+    }
+    if (e.key === 'Escape') {
+      if (choice === null) return;
+      e.preventDefault();
+      e.stopPropagation();
+      drop();
+      return;
+    }
+    const its = items();
+    const to = listStep(e, its.findIndex(o => o.value === sel.value), its.map(o => o.textContent));
+    if (to === null) return;
+    e.preventDefault();
+    if (to < 0) return;
+    choice = Number(its[to].value);
+    show();
+  });
+  sel.addEventListener('blur', () => { closeList(); drop(); });
+  sel.addEventListener('change', () => { closeList(); send(Number(sel.value)); });
   return {
     ctl, el,
     setValue(v) {
@@ -275,7 +464,12 @@ function selector(ctl, ctx, opts = {}) {
       if (target === null) show();
       else if (v === target || (answeredAt && performance.now() - answeredAt > 400)) done();
     },
-    setEnabled(on) { ctl.enabled = on; sel.disabled = !on; el.classList.toggle('dimmed', !on); },
+    setEnabled(on) {
+      ctl.enabled = on;
+      sel.disabled = !on;
+      el.classList.toggle('dimmed', !on);
+      if (!on) { closeList(); drop(); }
+    },
   };
 }
 

@@ -9,6 +9,7 @@ export class Popups {
     this.onAccept = onAccept; // id -> Promise
     this.queue = [];
     this.open = null; // { id, el }
+    this.returnTo = null; // what had the focus before the first pop-up took it
   }
 
   reset(list) {
@@ -37,6 +38,7 @@ export class Popups {
     }
     if (!cur) {
       document.body.classList.remove('modal-open');
+      this.giveBackFocus();
       return;
     }
     if (this.open) {
@@ -85,7 +87,18 @@ export class Popups {
     this.host.append(back);
     document.body.classList.add('modal-open');
     this.open = { id: cur.id, el: back, count };
+    const had = document.activeElement;
+    if (!this.returnTo && had && had !== document.body && !this.host.contains(had)) this.returnTo = had;
     ok.focus();
+  }
+
+  // Once the last pop-up is gone the focus goes back where the operator had it, so that a field
+  // being typed into goes on from where it was.
+  giveBackFocus() {
+    const el = this.returnTo;
+    this.returnTo = null;
+    const free = !document.activeElement || document.activeElement === document.body;
+    if (el && el.isConnected && !el.disabled && free) el.focus({ preventScroll: true });
   }
 }
 
