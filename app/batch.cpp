@@ -4,14 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/matfile.h"
+#include "app/output_file.h"
 #include "app/report.h"
 #include "sim/CaldaPl2.h"
 #include "sim/catalogue.h"
@@ -137,55 +135,10 @@ void Must(std::optional<std::string> refusal, const std::string& what) {
   if (refusal) Refuse(what + ": " + *refusal);
 }
 
-// An output file that cannot be written is refused before the run: its temporary is tried now.
+// An output that cannot be written is refused before the run; nothing that exists is touched.
 void CheckWritable(const std::string& path, const std::string& option) {
-  const std::string probe = path + ".tmp." + std::to_string(::getpid());
-  {
-    std::ofstream f(probe, std::ios::binary | std::ios::trunc);
-    if (!f) Refuse(option + ": no se puede escribir «" + path + "»");
-  }
-  std::error_code ec;
-  std::filesystem::remove(probe, ec);
-  if (std::filesystem::is_directory(path)) Refuse(option + ": «" + path + "» es un directorio");
+  if (auto why = CheckOutput(path)) Refuse(option + ": no se puede escribir «" + path + "»: " + *why);
 }
-
-// Output under a temporary name, renamed to the requested name at the end.
-class Output {
- public:
-  Output(const std::string& path, std::ostream& standard) : path_(path) {
-    if (path == "-") {
-      stream_ = &standard;
-      return;
-    }
-    temp_ = path + ".tmp." + std::to_string(::getpid());
-    file_.open(temp_, std::ios::binary | std::ios::trunc);
-    if (!file_) Refuse("--csv: no se puede escribir «" + path + "»");
-    stream_ = &file_;
-  }
-  ~Output() {
-    if (!temp_.empty() && !done_) {
-      std::error_code ec;
-      std::filesystem::remove(temp_, ec);
-    }
-  }
-  std::ostream& stream() { return *stream_; }
-  bool finish() {
-    stream_->flush();
-    if (temp_.empty()) return static_cast<bool>(*stream_);
-    file_.close();
-    if (!file_) return false;
-    std::error_code ec;
-    std::filesystem::rename(temp_, path_, ec);
-    done_ = !ec;
-    return done_;
-  }
-
- private:
-  std::string path_, temp_;
-  std::ofstream file_;
-  std::ostream* stream_ = nullptr;
-  bool done_ = false;
-};
 
 }  // namespace
 
@@ -340,6 +293,7 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
   try {
     PreparedRun r = Prepare(o);
     Sim& s = *r.s;
+    if (o.csv != "-") CheckWritable(o.csv, "--csv");
     if (o.mat) CheckWritable(*o.mat, "--mat");
     if (o.report) CheckWritable(*o.report, "--report");
     // the report's series: load and power, main steam, reheat, drum level, the feedwater valve's
@@ -357,8 +311,12 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     }
     s.ui.onPopup = [&err](const ui::Popup& p) { err << "popup: " << p.title << ": " << p.text << "\n"; };
 
-    Output output(o.csv, out);
-    std::ostream& csv = output.stream();
+    std::optional<OutputFile> file;
+    if (o.csv != "-") {
+      file.emplace(o.csv);
+      if (!file->error().empty()) Refuse("--csv: no se puede escribir «" + o.csv + "»: " + file->error());
+    }
+    std::ostream& csv = file ? file->stream() : out;
     std::vector<void*> addresses;
     for (std::size_t i = 0; i < r.columns.size(); ++i) {
       csv << (i ? "," : "") << r.columns[i]->name;
@@ -383,8 +341,9 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
           }
         },
         err);
-    if (!output.finish()) {
-      err << "calda run: no se pudo escribir la salida «" << o.csv << "»\n";
+    const std::string csvFailure = file ? file->finish() : (out.flush() ? "" : "falló la escritura");
+    if (!csvFailure.empty()) {
+      err << "calda run: no se pudo escribir la salida «" << o.csv << "»: " << csvFailure << "\n";
       return kExitBadInput;
     }
     if (o.mat) {

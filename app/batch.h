@@ -81,7 +81,8 @@ inline constexpr int kExitLimit = 3;
 
 // Runs the whole batch: validates everything first (bad input: one line on `err`, status 2,
 // nothing run, no output file); then sets up, runs and writes the CSV to `out` (when --csv is -)
-// or to the file, written under a temporary name and renamed at the end. Pop-ups go to `err`.
+// or to the file as an OutputFile (a regular file under a temporary beside it, renamed at the end; a
+// device or FIFO in place). Pop-ups go to `err`.
 int RunBatch(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // The main panel's variables: the default trend.

@@ -1,34 +1,48 @@
 #include "app/matfile.h"
 
-#include <filesystem>
+#include <cerrno>
+#include <ostream>
 #include <set>
-#include <system_error>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <matio.h>
+
+#include "app/output_file.h"
 
 namespace app {
 
 namespace {
 
-// The temporary file of one write: removed unless it has been renamed to the final name.
-class TempFile {
+// An anonymous file in memory, closed on every way out. matio writes to a file it opens by name:
+// it is given this one's /proc name, so that nothing appears on disk before the output is whole and
+// the output itself is then written as any other (a device in place, a regular file through a
+// temporary beside it).
+class MemoryFile {
  public:
-  explicit TempFile(std::string name) : name_(std::move(name)) {}
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() {
-    if (!kept_) {
-      std::error_code ec;
-      std::filesystem::remove(name_, ec);
+  MemoryFile() : fd_(::memfd_create("calda-mat", MFD_CLOEXEC)) {}
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  ~MemoryFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  std::string name() const { return "/proc/self/fd/" + std::to_string(fd_); }
+  // Copies the whole content to `out`; false if it could not be read back.
+  bool CopyTo(std::ostream& out) const {
+    char chunk[1 << 16];
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(fd_, chunk, sizeof chunk, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      out.write(chunk, n);
+      at += n;
     }
   }
-  const std::string& name() const { return name_; }
-  void keep() { kept_ = true; }
 
  private:
-  std::string name_;
-  bool kept_ = false;
+  int fd_;
 };
 
 // Closes the file on every way out; Close() reports whether matio finished it.
@@ -81,32 +95,23 @@ std::string WriteMatFile(const std::string& path, const std::vector<std::string>
     if (!seen.insert(names[i]).second) return where + "la variable «" + names[i] + "» aparece dos veces";
   }
 
-  // ---- the file, under a temporary name in the same directory ----
-  TempFile temp(path + ".tmp." + std::to_string(::getpid()));
-  MatHandle mat(Mat_CreateVer(temp.name().c_str(), nullptr, MAT_FT_MAT5));
-  if (!mat.get()) {
-    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    std::error_code ec;
-    if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) {
-      return where + "no existe el directorio «" + dir.string() + "»";
+  // ---- the file, made in memory, then written out ----
+  MemoryFile memory;
+  if (!memory.ok()) return where + "no se pudo preparar el archivo en memoria";
+  {
+    MatHandle mat(Mat_CreateVer(memory.name().c_str(), nullptr, MAT_FT_MAT5));
+    if (!mat.get()) return where + "matio no pudo abrir el archivo preparado en memoria («" + memory.name() + "»)";
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (!WriteColumn(mat.get(), names[i], columns[i])) {
+        return where + "falló la escritura de la variable «" + names[i] + "»";
+      }
     }
-    return where + "no se puede crear el archivo temporal «" + temp.name() + "»";
+    if (!mat.Close()) return where + "matio no pudo cerrar el archivo";
   }
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (!WriteColumn(mat.get(), names[i], columns[i])) {
-      return where + "falló la escritura de la variable «" + names[i] + "» en «" + temp.name() + "»";
-    }
-  }
-  if (!mat.Close()) return where + "falló el cierre de «" + temp.name() + "»";
-
-  std::error_code ec;
-  std::filesystem::rename(temp.name(), path, ec);
-  if (ec) {
-    std::error_code isDir;
-    if (std::filesystem::is_directory(path, isDir)) return where + "ese nombre es el de un directorio";
-    return where + "no se puede renombrar el archivo temporal «" + temp.name() + "» a ese nombre";
-  }
-  temp.keep();
+  OutputFile file(path);
+  if (!file.error().empty()) return where + file.error();
+  if (!memory.CopyTo(file.stream())) return where + "no se pudo releer el archivo preparado en memoria";
+  if (const std::string why = file.finish(); !why.empty()) return where + why;
   return {};
 }
 

@@ -8,10 +8,11 @@ namespace app {
 
 // Writes the series of a batch run as a MATLAB 5 file: one double column vector per name (all the
 // same length), variables named as given (they are the simulator's catalogue names, valid MATLAB
-// identifiers such as SimTime, KREV1Mode, SP_LoadCtrlUnit). The file is written under a temporary
-// name in the same directory and renamed at the end, so an interrupted or failed write never leaves
-// a truncated file under `path`. Returns an empty string on success, otherwise a one-line Spanish
-// message naming the file and what went wrong (nothing left under `path` then).
+// identifiers such as SimTime, KREV1Mode, SP_LoadCtrlUnit). The file is made in memory and written
+// as an OutputFile: a regular file under a temporary beside it, renamed at the end (an interrupted or
+// failed write never leaves a truncated file under `path`), a device or FIFO in place. Returns an
+// empty string on success, otherwise a one-line Spanish message naming the file and what went wrong
+// (`path` then stays as it was).
 std::string WriteMatFile(const std::string& path, const std::vector<std::string>& names,
                          const std::vector<std::vector<double>>& columns);
 

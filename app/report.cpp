@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
-#include <unistd.h>
+
+#include "app/output_file.h"
 
 namespace app {
 
@@ -453,35 +452,9 @@ std::string Render(const ReportData& d) {
 }  // namespace
 
 std::string WriteReport(const std::string& path, const ReportData& data) {
-  namespace fs = std::filesystem;
   if (path.empty()) return "falta el nombre del archivo del informe";
-  const std::string refusal = "no se pudo escribir el informe «" + path + "»: ";
-  const std::string html = Render(data);
-  const std::string temp = path + ".tmp." + std::to_string(::getpid());
-  std::error_code ec;
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      const fs::path parent = fs::path(path).parent_path();
-      const fs::path dir = parent.empty() ? fs::path(".") : parent;
-      if (!fs::is_directory(dir, ec)) return refusal + "no existe la carpeta «" + dir.string() + "»";
-      return refusal + "no se puede crear un archivo en la carpeta «" + dir.string() + "»";
-    }
-    file.write(html.data(), static_cast<std::streamsize>(html.size()));
-    file.close();
-    if (!file) {
-      fs::remove(temp, ec);
-      return refusal + "falló la escritura (¿disco lleno?)";
-    }
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    if (fs::is_directory(path, ignored)) return refusal + "ya existe una carpeta con ese nombre";
-    return refusal + "no se pudo reemplazar el archivo existente";
-  }
-  return {};
+  const std::string why = WriteOutput(path, Render(data));
+  return why.empty() ? why : "no se pudo escribir el informe «" + path + "»: " + why;
 }
 
 }  // namespace app

@@ -31,8 +31,9 @@ struct ReportData {
   std::string status;       // "ok" or e.g. "detenida: DrumWtrVol = -0.39 en t = 1206.9 s"
 };
 
-// Writes the report to `path` under a temporary name in the same directory, renamed at the end.
-// Returns an empty string on success, otherwise a one-line Spanish message naming the file.
+// Writes the report to `path` as an OutputFile (a regular file under a temporary beside it, renamed
+// at the end; a device or FIFO in place). Returns an empty string on success, otherwise a one-line
+// Spanish message naming the file.
 std::string WriteReport(const std::string& path, const ReportData& data);
 
 }  // namespace app

@@ -6,15 +6,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "app/batch.h"
+#include "app/output_file.h"
 #include "sim/CaldaPl2.h"
 
 namespace app {
@@ -207,6 +206,9 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
         throw BadMatrix{"--matrix " + o.matrix + ", fila " + std::to_string(sc.row) + ": " + *why};
     }
     if (o.jobs < 0) throw BadMatrix{"--jobs: debe ser 0 (uno por núcleo) o más"};
+    if (o.out != "-") {
+      if (auto why = CheckOutput(o.out)) throw BadMatrix{"--out: no se puede escribir «" + o.out + "»: " + *why};
+    }
   } catch (const BadMatrix& e) {
     err << "calda sweep: " << e.message << "\n";
     return kExitBadInput;
@@ -230,19 +232,15 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
   }
   for (std::thread& th : pool) th.join();
 
-  std::ofstream file;
-  std::string temp;
-  std::ostream* sink = &out;
+  std::optional<OutputFile> file;
   if (o.out != "-") {
-    temp = o.out + ".tmp." + std::to_string(::getpid());
-    file.open(temp, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      err << "calda sweep: --out: no se puede escribir «" << o.out << "»\n";
+    file.emplace(o.out);
+    if (!file->error().empty()) {
+      err << "calda sweep: --out: no se puede escribir «" << o.out << "»: " << file->error() << "\n";
       return kExitBadInput;
     }
-    sink = &file;
   }
-  std::ostream& csv = *sink;
+  std::ostream& csv = file ? file->stream() : out;
   csv << "row";
   for (const std::string& h : header) csv << "," << h;
   for (int n = 1; n <= 3; ++n)
@@ -255,12 +253,9 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
     csv << "," << FormatNumber(results[i].devPress) << "," << FormatNumber(results[i].devTemp) << ","
         << FormatNumber(results[i].devLevel) << "," << CsvCell(results[i].status) << "\n";
   }
-  if (!temp.empty()) {
-    file.close();
-    std::error_code ec;
-    if (!file || (std::filesystem::rename(temp, o.out, ec), ec)) {
-      std::filesystem::remove(temp, ec);
-      err << "calda sweep: no se pudo escribir «" << o.out << "»\n";
+  if (file) {
+    if (const std::string why = file->finish(); !why.empty()) {
+      err << "calda sweep: no se pudo escribir «" << o.out << "»: " << why << "\n";
       return kExitBadInput;
     }
   }

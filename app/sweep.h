@@ -14,7 +14,8 @@ struct SweepOptions {
   std::string out = "-";             // summary CSV, or - for standard output
 };
 
-// Checks the whole matrix first (bad input: one line on `err`, status 2, nothing run); then runs
+// Checks the whole matrix and that --out can be written first (bad input: one line on `err`,
+// status 2, nothing run and nothing written); then runs
 // every row of the shard, each an independent simulation, and writes the summary ordered by row
 // whatever the number of threads. A run stopped by a limit of simulation is recorded in its status
 // column; the sweep still succeeds (status 0).

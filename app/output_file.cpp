@@ -1,0 +1,217 @@
+#include "app/output_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <variant>
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxLinks = 40;      // symbolic links followed before giving up, as the kernel does
+constexpr int kTempAttempts = 100;  // fresh names tried when one is taken
+
+// A short reason for errno `e` about `what` ("el directorio «out»", "«/dev/x»").
+std::string Reason(int e, const std::string& what) {
+  switch (e) {
+    case ENOENT: return "no existe " + what;
+    case ENOTDIR: return "una parte del camino a " + what + " no es un directorio";
+    case EACCES:
+    case EPERM: return "no hay permiso para escribir en " + what;
+    case EROFS: return what + " está en un sistema de archivos de solo lectura";
+    case ENOSPC:
+    case EDQUOT: return "no queda espacio en el disco";
+    case ENAMETOOLONG: return "el nombre es demasiado largo";
+    case ELOOP: return "demasiados enlaces simbólicos";
+    case EISDIR: return "es un directorio";
+    case ENXIO: return "nadie recibe lo que se escribe en " + what;
+    case EPIPE: return "quien leía " + what + " dejó de leer";
+    default: return std::string(std::strerror(e)) + " (" + what + ")";
+  }
+}
+
+std::string Quoted(const std::string& path) { return "«" + path + "»"; }
+
+std::string DirectoryOf(const std::string& name) {
+  const fs::path dir = fs::path(name).parent_path();
+  return dir.empty() ? std::string(".") : dir.string();
+}
+
+// The file an output lands in: `path` with the symbolic links of its last component followed, as
+// opening it would. The last link's target need not exist: it is the file to create.
+std::optional<std::string> FinalName(std::string path) {
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(path, ec);
+    if (ec) return path;
+    path = to.is_absolute() ? to.string() : (fs::path(path).parent_path() / to).string();
+  }
+  return std::nullopt;
+}
+
+struct Target {
+  std::string name;  // the file written (for a device or FIFO, the path as given)
+  bool inPlace;      // a device or FIFO: written where it is, never replaced
+};
+
+// Where `path` is written, or why it cannot be.
+std::variant<Target, std::string> Locate(const std::string& path) {
+  if (path.empty()) return std::string("falta el nombre del archivo");
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return std::string("es un directorio");
+    if (S_ISSOCK(st.st_mode)) return std::string("es un socket; no se escribe en él");
+    if (!S_ISREG(st.st_mode)) return Target{path, true};
+  }
+  const auto name = FinalName(path);
+  if (!name) return std::string("demasiados enlaces simbólicos");
+  return Target{*name, false};
+}
+
+// Six letters or digits from the system's random source.
+std::string RandomSuffix() {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += kChars[random() % (sizeof kChars - 1)];
+  return suffix;
+}
+
+// A new file beside `name`, NAME.tmp.XXXXXX with a random suffix, created exclusively: a name
+// already taken (a planted link among them) is never opened, another is tried. Permissions as for
+// any new file (0666 less the umask), as the renamed output then keeps them. The descriptor, or -1
+// with the reason in `why`.
+int CreateTemp(const std::string& name, std::string& temp, std::string& why) {
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    temp = name + ".tmp." + RandomSuffix();
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      why = Reason(errno, "el directorio " + Quoted(DirectoryOf(name)));
+      temp.clear();
+      return -1;
+    }
+  }
+  why = "no se encontró un nombre libre para el archivo temporal en " + Quoted(DirectoryOf(name));
+  temp.clear();
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckOutput(const std::string& path) {
+  auto located = Locate(path);
+  if (auto* why = std::get_if<std::string>(&located)) return *why;
+  const Target& target = std::get<Target>(located);
+  if (target.inPlace) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Reason(errno, Quoted(path));
+    return std::nullopt;
+  }
+  std::string temp, why;
+  const int fd = CreateTemp(target.name, temp, why);
+  if (fd < 0) return why;
+  ::close(fd);
+  ::unlink(temp.c_str());
+  return std::nullopt;
+}
+
+OutputFile::Buffer::Buffer() : data_(new char[kSize]) { setp(data_.get(), data_.get() + kSize); }
+
+OutputFile::Buffer::int_type OutputFile::Buffer::overflow(int_type c) {
+  if (!drain()) return traits_type::eof();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+int OutputFile::Buffer::sync() { return drain() ? 0 : -1; }
+
+bool OutputFile::Buffer::drain() {
+  const char* p = pbase();
+  bool ok = failure_ == 0;
+  while (ok && p < pptr()) {
+    const ssize_t n = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failure_ = n < 0 ? errno : EIO;
+      ok = false;
+    } else {
+      p += n;
+    }
+  }
+  setp(data_.get(), data_.get() + kSize);
+  return ok;
+}
+
+OutputFile::OutputFile(const std::string& path) : path_(path) {
+  auto located = Locate(path);
+  if (auto* why = std::get_if<std::string>(&located)) {
+    error_ = *why;
+    return;
+  }
+  const Target& target = std::get<Target>(located);
+  name_ = target.name;
+  if (target.inPlace) {
+    // no O_CREAT and no O_TRUNC: only what is already there is opened, and only as it is
+    fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+      error_ = Reason(errno, Quoted(path));
+      return;
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || S_ISREG(st.st_mode)) {  // replaced by a regular file meanwhile
+      ::close(fd_);
+      fd_ = -1;
+      error_ = "cambió mientras se abría";
+      return;
+    }
+  } else {
+    fd_ = CreateTemp(name_, temp_, error_);
+    if (fd_ < 0) return;
+  }
+  buffer_.attach(fd_);
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+std::string OutputFile::finish() {
+  if (fd_ < 0) return error_.empty() ? std::string("ya está cerrado") : error_;
+  stream_.flush();
+  std::string why;
+  if (buffer_.failure()) why = "falló la escritura: " + Reason(buffer_.failure(), Quoted(path_));
+  if (::close(fd_) != 0 && why.empty()) why = "falló la escritura: " + Reason(errno, Quoted(path_));
+  fd_ = -1;
+  if (temp_.empty() || !why.empty()) return why;
+  // Only a regular file is replaced: if something else took the name during the run, it stays.
+  struct stat st;
+  if (::lstat(name_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return Quoted(name_) + " dejó de ser un archivo regular durante la corrida; no se reemplaza";
+  }
+  if (::rename(temp_.c_str(), name_.c_str()) != 0) return Reason(errno, Quoted(name_));
+  temp_.clear();
+  return {};
+}
+
+std::string WriteOutput(const std::string& path, std::string_view bytes) {
+  OutputFile file(path);
+  if (!file.error().empty()) return file.error();
+  file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return file.finish();
+}
+
+}  // namespace app
