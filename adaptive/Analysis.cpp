@@ -48,25 +48,27 @@ int InvertLu(const double* in, int n, double* out, InverseScratch w) {
     }
   }
 
-  // column c of the inverse solves L U x = P e_c: forward, then back substitution
-  double* x = w.inv;  // column c is written to x[i * n + c]
-  for (int c = 0; c < n; ++c) {
-    // y = L^-1 P e_c; rows above the one that P sends e_c to stay 0
-    int first = 0;
-    while (w.perm[first] != c) ++first;
-    for (int i = 0; i < first; ++i) x[i * n + c] = 0.0;
-    x[first * n + c] = 1.0;
-    for (int i = first + 1; i < n; ++i) {
-      double s = 0.0;
-      for (int j = first; j < i; ++j) s -= a[i * n + j] * x[j * n + c];
-      x[i * n + c] = s;
+  // column c of the inverse solves L U x = P e_c: forward, then back substitution. The columns are
+  // solved side by side (the innermost loop runs over c), which changes no operation of any one
+  // column: each element still takes its terms in the order of j.
+  double* x = w.inv;
+  for (int i = 0; i < n; ++i)
+    for (int c = 0; c < n; ++c) x[i * n + c] = w.perm[i] == c ? 1.0 : 0.0;
+  // y = L^-1 P e_c. Above the row f that P sends e_c to, y stays 0 and the terms subtracted there
+  // are all +-0 (l * 0), which leave a 0 or a 1 as they are: the same as starting the sum at f + 1.
+  for (int i = 1; i < n; ++i)
+    for (int j = 0; j < i; ++j) {
+      const double l = a[i * n + j];
+      for (int c = 0; c < n; ++c) x[i * n + c] -= l * x[j * n + c];
     }
-    // x = U^-1 y
-    for (int i = n - 1; i >= 0; --i) {
-      double s = x[i * n + c];
-      for (int j = i + 1; j < n; ++j) s -= a[i * n + j] * x[j * n + c];
-      x[i * n + c] = s / a[i * n + i];
+  // x = U^-1 y
+  for (int i = n - 1; i >= 0; --i) {
+    for (int j = i + 1; j < n; ++j) {
+      const double u = a[i * n + j];
+      for (int c = 0; c < n; ++c) x[i * n + c] -= u * x[j * n + c];
     }
+    const double d = a[i * n + i];
+    for (int c = 0; c < n; ++c) x[i * n + c] /= d;
   }
   for (int i = 0; i < n * n; ++i)
     if (!std::isfinite(x[i])) return kAnalysisSingular;
