@@ -11,7 +11,6 @@
 #include <fstream>
 #include <poll.h>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -19,26 +18,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/cli.h"
+#include "tests/support/cli_main.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result Calda(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  std::string name = "calda";
-  argv.push_back(name.data());
-  for (std::string& a : args) argv.push_back(a.data());
-  std::ostringstream out, err;
-  const int status = app::CaldaMain(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
-}
+using Result = fixture::CliResult;
+using fixture::Calda;
 
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
