@@ -15,9 +15,8 @@ struct SweepOptions {
 };
 
 // Checks the whole matrix and that --out can be written first (bad input: one line on `err`,
-// status 2, nothing run and nothing written); then runs
-// every row of the shard, each an independent simulation, and writes the summary ordered by row
-// whatever the number of threads. A run stopped by a limit of simulation is recorded in its status
+// status 2, nothing run and nothing written); then runs every row of the shard, each an
+// independent simulation, and writes the summary ordered by row whatever the number of threads. A run stopped by a limit of simulation is recorded in its status
 // column; the sweep still succeeds (status 0).
 int RunSweep(const SweepOptions& options, std::ostream& out, std::ostream& err);
 

@@ -9,6 +9,7 @@
 #include <matio.h>
 
 #include "app/matfile.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -18,16 +19,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // An empty directory of its own for each test, removed at the end.
-class MatFile : public ::testing::Test {
+class MatFile : public fixture::ScratchDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("calda-matfile-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  MatFile() : ScratchDirTest("matfile") {}
 
   // The names of what is in the directory (the output and any temporary left behind).
   std::vector<std::string> Entries() const {
@@ -35,8 +29,6 @@ class MatFile : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
     return names;
   }
-
-  fs::path dir_;
 };
 
 // One variable as matio reads it back.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/cli_main.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -136,19 +137,16 @@ class FifoReader {
   std::thread thread_;
 };
 
-class Outputs : public ::testing::Test {
+class Outputs : public fixture::ScratchDirTest {
  protected:
+  Outputs() : ScratchDirTest("outputs") {}
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("calda-outputs-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    ScratchDirTest::SetUp();
     fs::create_directories(in_ = dir_ / "in");
     fs::create_directories(out_ = dir_ / "out");
     matrix_ = (in_ / "matriz.csv").string();
     Write(matrix_, "until\n2\n");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::vector<std::string> Args(const Kind& k, const fs::path& out) const { return k.args(out.string(), matrix_); }
 
@@ -163,7 +161,7 @@ class Outputs : public ::testing::Test {
     return text;
   }
 
-  fs::path dir_, in_, out_;
+  fs::path in_, out_;
   std::string matrix_;
 };
 

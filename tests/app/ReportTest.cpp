@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/report.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -21,16 +22,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // An empty directory of its own for each test, removed at the end.
-class Report : public ::testing::Test {
+class Report : public fixture::ScratchDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("calda-report-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  Report() : ScratchDirTest("report") {}
 
   std::set<std::string> Entries() const {
     std::set<std::string> names;
@@ -49,8 +43,6 @@ class Report : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-
-  fs::path dir_;
 };
 
 std::vector<double> Ramp(std::size_t n, double step) {

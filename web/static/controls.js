@@ -32,6 +32,16 @@ export function switchCaptions(ctl) {
 }
 
 // ---- indicator ------------------------------------------------------------------------------------
+// Shows reading v of an indicator in `val`, and marks `box` when v lies outside the control's range.
+export function showReading(ctl, val, box, v) {
+  ctl.value = v;
+  const text = formatValue(v, ctl);
+  if (val.textContent !== text) val.textContent = text;
+  val.dataset.value = String(v);
+  const out = isNum(v) && ((isNum(ctl.min) && v < ctl.min) || (isNum(ctl.max) && v > ctl.max));
+  box.classList.toggle('out-of-range', out);
+}
+
 function indicator(ctl, opts = {}) {
   const el = h('div', 'ctl ctl-indicator');
   const val = h('span', 'ind-value');
@@ -41,14 +51,7 @@ function indicator(ctl, opts = {}) {
   if (range) el.title = `${ctl.label}\n${range}`;
   const view = {
     ctl, el,
-    setValue(v) {
-      ctl.value = v;
-      const text = formatValue(v, ctl);
-      if (val.textContent !== text) val.textContent = text;
-      val.dataset.value = String(v);
-      const out = isNum(v) && ((isNum(ctl.min) && v < ctl.min) || (isNum(ctl.max) && v > ctl.max));
-      el.classList.toggle('out-of-range', out);
-    },
+    setValue(v) { showReading(ctl, val, el, v); },
     setEnabled(on) { ctl.enabled = on; el.classList.toggle('dimmed', !on); },
   };
   return view;

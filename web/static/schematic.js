@@ -8,8 +8,8 @@
 //   HP turbine -> reheater -> IP/LP turbine -> condenser -> condensate pump -> deaerator
 //   air: FD fan -> burners; flue gas: furnace -> superheaters -> reheater -> ID fan -> stack
 
-import { createControl, buttonCtl } from './controls.js';
-import { formatValue, rangeText, isNum } from './format.js';
+import { createControl, buttonCtl, showReading } from './controls.js';
+import { formatClock, rangeText, isNum } from './format.js';
 
 const SVGNS = 'http://www.w3.org/2000/svg';
 const VIEW_W = 1200;
@@ -299,29 +299,16 @@ function tagView(ctl, pos, svg, onValue) {
   return {
     ctl, el: box,
     setValue(v) {
-      ctl.value = v;
-      const text = formatValue(v, ctl);
-      if (val.textContent !== text) val.textContent = text;
-      val.dataset.value = String(v);
-      const out = isNum(v) && ((isNum(ctl.min) && v < ctl.min) || (isNum(ctl.max) && v > ctl.max));
-      box.classList.toggle('out-of-range', out);
+      showReading(ctl, val, box, v);
       if (bar && isNum(v)) {
         const f = Math.min(1, Math.max(0, (v - ctl.min) / (ctl.max - ctl.min)));
         bar.firstChild.style.width = (f * 100).toFixed(1) + '%';
       }
-      if (extra) extra.textContent = isNum(v) ? '· ' + clock(v) : '';
+      if (extra) extra.textContent = isNum(v) ? '· ' + formatClock(v) : '';
       onValue(ctl, v);
     },
     setEnabled(on) { ctl.enabled = on; box.classList.toggle('dimmed', !on); },
   };
-}
-
-function clock(s) {
-  const t = Math.max(0, Math.floor(s));
-  const hh = Math.floor(t / 3600);
-  const mm = String(Math.floor((t % 3600) / 60)).padStart(2, '0');
-  const ss = String(t % 60).padStart(2, '0');
-  return hh ? `${hh}:${mm}:${ss}` : `${mm}:${ss}`;
 }
 
 // Builds the main panel; register(panel, view) records every control view.
