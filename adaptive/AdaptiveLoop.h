@@ -9,7 +9,7 @@
 
 #include "adaptive/FuncGlob.h"
 #include "adaptive/PolePlacement.h"
-#include "sim/declare.h"
+#include "core/declare.h"
 
 // The loops' output variables, read by the plant side (actuator stages and firing control).
 // clang-format off

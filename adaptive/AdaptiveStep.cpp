@@ -9,7 +9,7 @@
 #include <new>
 
 #include "adaptive/Analysis.h"
-#include "control/signal.h"
+#include "core/signal.h"
 
 // clang-format off
 const std::array<AdaptiveLoopDef, 3> kAdaptiveLoops = {{

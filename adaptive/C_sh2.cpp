@@ -6,8 +6,8 @@
 // value. The rates are differences between successive calls (four per step) divided by 0.4.
 #include "adaptive/C_sh2.h"
 
-#include "control/signal.h"
-#include "sim/Sim.h"
+#include "core/signal.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -18,9 +18,8 @@ constexpr double kSprayLag = 5.0;  // s
 
 }  // namespace
 
-int C_sh2(Sim& s) {
+void C_sh2(Plant& p) {
   using control::Limit;
-  Plant& p = s.p;
 
   p.SprayStmFlowSig = control::Signal(p.StmFlowMeas, 0.0, kStmFlowSpan);
   p.StmFlowSigRate = (p.SprayStmFlowSig - p.SprayPrevFlowSig) / control::kRateDivisor;
@@ -31,5 +30,4 @@ int C_sh2(Sim& s) {
   p.SprayFfTilt = kTiltWeight * p.SprayTiltRate;
   p.SprayDemand = Limit(p.SupHtrTempCtrlOut + p.SprayFfFlow + p.SprayFfTilt, 1.0, 5.0);
   p.dSupHtrSprayAct = (p.SprayDemand - p.SupHtrSprayAct) / kSprayLag;
-  return 0;
 }

@@ -1,13 +1,13 @@
 // Variables written by C_sh2 (the superheater spray actuator stage of adaptive loop 3).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define C_SH2_VARS(STATE, VAR) \
-  STATE(SupHtrSprayAct, "señal", "posición del actuador de atemperación del sobrecalentador") \
+  STATE(SupHtrSprayAct, 42, "señal", "posición del actuador de atemperación del sobrecalentador") \
   VAR(double, SprayStmFlowSig, 0.0, "señal", "señal de flujo de vapor de la etapa de atemperación (0 a 2054.8)") \
   VAR(double, StmFlowSigRate, 0.0, "señal", "cambio de la señal de flujo de vapor entre evaluaciones, dividido entre 0.4") \
   VAR(double, SprayTiltRate, 0.0, "señal", "cambio de la demanda de inclinación entre evaluaciones, dividido entre 0.4") \
@@ -24,4 +24,4 @@ struct C_sh2Vars {
 
 // Loop 3's output plus two rate feed-forwards (steam flow, burner-tilt demand of the previous
 // stage) through a 5 s lag to the spray actuator. Tenth of the stage, after Fwtr2, before C_br2.
-int C_sh2(Sim& s);
+void C_sh2(Plant& p);

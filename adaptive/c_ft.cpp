@@ -4,10 +4,8 @@
 // Runs sixteenth in a stage, after c_fw and before c_fn.
 #include "adaptive/c_ft.h"
 
-#include "sim/Sim.h"
+#include "core/Plant.h"
 
-int c_ft(Sim& s) {
-  Plant& p = s.p;
+void c_ft(Plant& p) {
   p.dFeedPmpTurbValvePos = (p.FeedPmpTurbCtrlOut - p.FeedPmpTurbValvePos) / p.KREV1ActTime;
-  return 0;
 }

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "sim/CaldaPl2.h"
-#include "sim/integrator.h"
+#include "core/integrator.h"
 #include "tests/support/alloc_counter.h"
 
 namespace {
@@ -32,7 +32,7 @@ struct Bench {
   }
   void tick() { PowerPlantEvolution(*s, s->MainPanel, 70, ui::EVENT_TIMER_TICK); }
   void stage() {
-    for (StepFn module : s->stageOrder) module(*s);
+    for (StepFn module : s->stageOrder) module(s->p);
   }
   void step() {
     BeginStep(s->p, s->rk);

@@ -6,8 +6,8 @@
 // state itself, already held within [1, 5] by Air2 at the start of the stage.
 #include "control/C_br2.h"
 
-#include "control/signal.h"
-#include "sim/Sim.h"
+#include "core/signal.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -19,10 +19,9 @@ constexpr double kActuatorLag = 5.0;        // s
 
 }  // namespace
 
-int C_br2(Sim& s) {
+void C_br2(Plant& p) {
   using control::Limit;
   using control::Signal;
-  Plant& p = s.p;
 
   p.TurbSpeedSig = Signal(p.GenRotorSpeed, 0.0, kSpeedSpan);
   p.TurbSpeedSPSig = Signal(p.SP_SpeedCtrlUnit, 0.0, kSpeedSpan);
@@ -59,5 +58,4 @@ int C_br2(Sim& s) {
   p.dInt_FuelCtrl = p.PTerm_FuelCtrl / p.Ti_FuelCtrl;
   p.dAirActPos = (p.Out_AirCtrl - p.AirActPos) / kActuatorLag;
   p.dFuelActPos = (p.Out_FuelCtrl - p.FuelActPos) / kActuatorLag;
-  return 0;
 }

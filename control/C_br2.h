@@ -2,16 +2,16 @@
 // demands, and the air and fuel flow loops of the steam panel).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define C_BR2_VARS(STATE, VAR) \
-  STATE(Int_AirCtrl, "señal", "término integral del controlador de aire") \
-  STATE(Int_FuelCtrl, "señal", "término integral del controlador de combustible") \
-  STATE(AirActPos, "señal", "posición del actuador de aire") \
-  STATE(FuelActPos, "señal", "posición del actuador de combustible (también medición del flujo de combustible)") \
+  STATE(Int_AirCtrl, 29, "señal", "término integral del controlador de aire") \
+  STATE(Int_FuelCtrl, 30, "señal", "término integral del controlador de combustible") \
+  STATE(AirActPos, 35, "señal", "posición del actuador de aire") \
+  STATE(FuelActPos, 37, "señal", "posición del actuador de combustible (también medición del flujo de combustible)") \
   VAR(double, TurbSpeedSig, 0.0, "señal", "señal de velocidad de la turbina (0 a 450 rad/s)") \
   VAR(double, TurbSpeedSPSig, 0.0, "señal", "señal del punto de ajuste de velocidad (0 a 450 rad/s)") \
   VAR(double, FiringDemand, 0.0, "señal", "demanda de combustión: salida del lazo de presión más corrección de velocidad") \
@@ -37,4 +37,4 @@ struct C_br2Vars {
 // Speed signals, firing demand with the speed correction, air and fuel demands with cross-limits,
 // the two flow PI loops and their 5 s actuator lags. After C_sh2, before C_tr2 (which reads the
 // speed signals of this stage).
-int C_br2(Sim& s);
+void C_br2(Plant& p);

@@ -10,8 +10,8 @@
 
 #include <cmath>
 
-#include "control/signal.h"
-#include "sim/Sim.h"
+#include "core/signal.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -29,10 +29,9 @@ constexpr double kRecircLag = 20.0;          // s
 
 }  // namespace
 
-int C_rh2(Sim& s) {
+void C_rh2(Plant& p) {
   using control::Limit;
   using control::Signal;
-  Plant& p = s.p;
 
   p.ReHtrTempSig = Signal(p.ReHtrOutTemp, kTempLo, kTempSpan);
   p.ReHtrTempSigRate = (p.ReHtrTempSig - p.PrevReHtrTempSig) / control::kRateDivisor;
@@ -66,5 +65,4 @@ int C_rh2(Sim& s) {
   p.dBurnerTiltPos = (p.BurnerTiltDemand - p.BurnerTiltPos) / kTiltLag;
   p.dInt_GasRecircCtrl = p.Err_GasRecircCtrl * p.Gain_GasRecircCtrl * p.GasRecircEnable;
   p.dGasRecircActPos = (p.Int_GasRecircCtrl - p.GasRecircActPos) / kRecircLag;
-  return 0;
 }

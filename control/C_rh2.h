@@ -1,16 +1,16 @@
 // Variables written by C_rh2 (reheat temperature by burner tilt, and gas recirculation).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define C_RH2_VARS(STATE, VAR) \
-  STATE(Int_GasRecircCtrl, "señal", "integrador de seguimiento de la recirculación de gases") \
-  STATE(Int_ReHtrTempCtrl, "señal", "término integral del controlador de temperatura de recalentado") \
-  STATE(GasRecircActPos, "señal", "posición del actuador de recirculación de gases") \
-  STATE(BurnerTiltPos, "señal", "posición del actuador de inclinación de los quemadores (3 = horizontal)") \
+  STATE(Int_GasRecircCtrl, 23, "señal", "integrador de seguimiento de la recirculación de gases") \
+  STATE(Int_ReHtrTempCtrl, 31, "señal", "término integral del controlador de temperatura de recalentado") \
+  STATE(GasRecircActPos, 41, "señal", "posición del actuador de recirculación de gases") \
+  STATE(BurnerTiltPos, 43, "señal", "posición del actuador de inclinación de los quemadores (3 = horizontal)") \
   VAR(double, ReHtrTempSig, 0.0, "señal", "señal de temperatura del recalentado (700 a 1100 °F)") \
   VAR(double, PrevReHtrTempSig, 3.6667, "señal", "señal de temperatura del recalentado en la evaluación anterior") \
   VAR(double, ReHtrTempSigRate, 0.0, "señal", "cambio de la señal de temperatura entre evaluaciones, dividido entre 0.4") \
@@ -40,4 +40,4 @@ struct C_rh2Vars {
 // Temperature signal and its rate, scheduled set-point, PI with rate term and steam-flow
 // feed-forward to the burner tilt, and the track-hold integrator of the gas recirculation. After
 // C_tr2, before c_cn; reads StmFlowSigRate of this stage (C_sh2) and BurnerTilt (Air2).
-int C_rh2(Sim& s);
+void C_rh2(Plant& p);

@@ -7,8 +7,8 @@
 // (Ilpt2) is of this stage.
 #include "control/C_tr2.h"
 
-#include "control/signal.h"
-#include "sim/Sim.h"
+#include "core/signal.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -19,9 +19,8 @@ constexpr double kValveLag = 1.0;                       // s
 
 }  // namespace
 
-int C_tr2(Sim& s) {
+void C_tr2(Plant& p) {
   using control::Limit;
-  Plant& p = s.p;
 
   p.TurbPowerSig = Limit(kPowerSignalScale * (p.TurbMechPower - 0.0), 0.0, 6.0);
   p.TurbSpeedErr = p.TurbSpeedSPSig - p.TurbSpeedSig;
@@ -43,5 +42,4 @@ int C_tr2(Sim& s) {
   p.dInt_LoadCtrlUnit = p.PTerm_LoadCtrlUnit / p.Ti_LoadCtrlUnit;
   p.dTurbLoadRef = (p.Out_LoadCtrlUnit - p.TurbLoadRef) / kLoadRefLag;
   p.dTurbVlvPos = (p.TurbVlvDemand - p.TurbVlvPos) / kValveLag;
-  return 0;
 }

@@ -1,15 +1,15 @@
 // Variables written by C_tr2 (turbine load and speed control: the throttle valve).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define C_TR2_VARS(STATE, VAR) \
-  STATE(Int_LoadCtrlUnit, "señal", "término integral de la unidad de control de carga") \
-  STATE(TurbLoadRef, "señal", "referencia de carga de la turbina") \
-  STATE(TurbVlvPos, "señal", "posición de la válvula de la turbina (0 a 5)") \
+  STATE(Int_LoadCtrlUnit, 24, "señal", "término integral de la unidad de control de carga") \
+  STATE(TurbLoadRef, 28, "señal", "referencia de carga de la turbina") \
+  STATE(TurbVlvPos, 34, "señal", "posición de la válvula de la turbina (0 a 5)") \
   VAR(double, TurbPowerSig, 0.0, "señal", "señal de potencia mecánica de la turbina (0 a 6; 5 = 600 MW)") \
   VAR(double, TurbSpeedErr, 0.0, "señal", "error de velocidad: punto de ajuste menos velocidad") \
   VAR(double, SP_LoadCtrlUnit, 0.0, "señal", "demanda de carga (5.0 = plena carga)") \
@@ -32,4 +32,4 @@ struct C_tr2Vars {
 // Power signal, load control unit (PI plus the load demand fed forward), proportional speed
 // governor, valve demand and the two 1 s lags of the load reference and the valve. After C_br2,
 // before C_rh2.
-int C_tr2(Sim& s);
+void C_tr2(Plant& p);

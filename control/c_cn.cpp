@@ -5,8 +5,8 @@
 // Runs after C_rh2 and before c_fw; the plant inputs are of this stage.
 #include "control/c_cn.h"
 
-#include "control/signal.h"
-#include "sim/Sim.h"
+#include "core/signal.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -21,10 +21,9 @@ constexpr double kValveLag = 5.0;           // s
 
 }  // namespace
 
-int c_cn(Sim& s) {
+void c_cn(Plant& p) {
   using control::Limit;
   using control::Signal;
-  Plant& p = s.p;
 
   // rate of the proportional term between the two preceding evaluations
   p.PTermRate_DtrLevelCtrl =
@@ -60,5 +59,4 @@ int c_cn(Sim& s) {
   p.dInt_DtrLevelCtrl = p.PTerm_DtrLevelCtrl / p.Ti_DtrLevelCtrl;
   p.dInt_CondFlowCtrl = p.PTerm_CondFlowCtrl / p.Ti_CondFlowCtrl;
   p.dCondVlvPos = (p.Out_CondFlowCtrl - p.CondVlvPos) / kValveLag;
-  return 0;
 }

@@ -1,15 +1,15 @@
 // Variables written by c_cn (deaerator level and condensate flow cascade).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define C_CN_VARS(STATE, VAR) \
-  STATE(Int_DtrLevelCtrl, "señal", "término integral del controlador de nivel del deareador") \
-  STATE(Int_CondFlowCtrl, "señal", "término integral del controlador de flujo de condensado") \
-  STATE(CondVlvPos, "señal", "posición de la válvula de condensado") \
+  STATE(Int_DtrLevelCtrl, 25, "señal", "término integral del controlador de nivel del deareador") \
+  STATE(Int_CondFlowCtrl, 33, "señal", "término integral del controlador de flujo de condensado") \
+  STATE(CondVlvPos, 36, "señal", "posición de la válvula de condensado") \
   VAR(double, ReHtrPressSig, 0.0, "señal", "señal de presión del recalentador (0 a 800 psia)") \
   VAR(double, CondFlowSig, 0.0, "señal", "señal de flujo de condensado (0 a 1355 lb/s)") \
   VAR(double, DtrLvlSig, 0.0, "señal", "señal de nivel del deareador (-20 a 20)") \
@@ -39,4 +39,4 @@ struct c_cnVars {
 
 // Deaerator level PID (derivative on the proportional term), reheater-pressure feed-forward, the
 // condensate flow PI and the 5 s valve lag. After C_rh2, before c_fw.
-int c_cn(Sim& s);
+void c_cn(Plant& p);

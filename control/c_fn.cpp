@@ -5,8 +5,8 @@
 // Runs last in a stage; FncPress (Air2) and AirFlowSig (C_br2) are of this stage.
 #include "control/c_fn.h"
 
-#include "control/signal.h"
-#include "sim/Sim.h"
+#include "core/signal.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -17,10 +17,9 @@ constexpr double kDamperLag = 5.0;     // s
 
 }  // namespace
 
-int c_fn(Sim& s) {
+void c_fn(Plant& p) {
   using control::Limit;
   using control::Signal;
-  Plant& p = s.p;
 
   const double press = Signal(p.FncPress, kPressLo, kPressSpan);
   const double pressSP = Signal(p.SP_FncPressCtrl, kPressLo, kPressSpan);
@@ -36,5 +35,4 @@ int c_fn(Sim& s) {
 
   p.dFncPressActPos = (demand - p.FncPressActPos) / kDamperLag;
   p.dInt_FncPressCtrl = p.PTerm_FncPressCtrl / p.Ti_FncPressCtrl;
-  return 0;
 }

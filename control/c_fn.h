@@ -1,14 +1,14 @@
 // Variables written by c_fn (furnace pressure control: the ID fan damper).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define C_FN_VARS(STATE, VAR) \
-  STATE(Int_FncPressCtrl, "señal", "término integral del controlador de presión del hogar") \
-  STATE(FncPressActPos, "señal", "posición del actuador de presión del hogar (tiro inducido)") \
+  STATE(Int_FncPressCtrl, 26, "señal", "término integral del controlador de presión del hogar") \
+  STATE(FncPressActPos, 38, "señal", "posición del actuador de presión del hogar (tiro inducido)") \
   VAR(double, SP_FncPressCtrl, 14.7, "psia", "punto de ajuste de presión del hogar") \
   VAR(double, Kp_FncPressCtrl, -1.25, "", "ganancia proporcional del controlador de presión del hogar (negativa: acción inversa)") \
   VAR(double, Ti_FncPressCtrl, 40.0, "s", "tiempo integral del controlador de presión del hogar") \
@@ -22,4 +22,4 @@ struct c_fnVars {
 };
 
 // Reverse-acting PI on the furnace pressure and the 5 s damper lag. Last of the stage.
-int c_fn(Sim& s);
+void c_fn(Plant& p);

@@ -5,8 +5,8 @@
 // Runs after c_cn and before c_ft; the plant inputs are of this stage.
 #include "control/c_fw.h"
 
-#include "control/signal.h"
-#include "sim/Sim.h"
+#include "core/signal.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -20,10 +20,9 @@ constexpr double kValveLag = 5.0;          // s
 
 }  // namespace
 
-int c_fw(Sim& s) {
+void c_fw(Plant& p) {
   using control::Limit;
   using control::Signal;
-  Plant& p = s.p;
 
   p.FwFlowMeas = p.FwFlow + p.SupHtrSprayFlow;
   const double fwFlow = Signal(p.FwFlowMeas, 0.0, kFwFlowSpan);
@@ -54,5 +53,4 @@ int c_fw(Sim& s) {
   p.dInt_DrumLevelCtrl = p.PTerm_DrumLevelCtrl / p.Ti_DrumLevelCtrl;
   p.dInt_FeedWtrCtrl = p.PTerm_FeedWtrCtrl / p.Ti_FeedWtrCtrl;
   p.dFwVlvPos = (p.Out_FeedWtrCtrl - p.FwVlvPos) / kValveLag;
-  return 0;
 }

@@ -1,15 +1,15 @@
 // Variables written by c_fw (three-element drum level control: level, steam flow, feedwater flow).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define C_FW_VARS(STATE, VAR) \
-  STATE(Int_DrumLevelCtrl, "señal", "término integral del controlador de nivel del domo") \
-  STATE(Int_FeedWtrCtrl, "señal", "término integral del controlador de flujo de agua de alimentación") \
-  STATE(FwVlvPos, "señal", "posición de la válvula de agua de alimentación") \
+  STATE(Int_DrumLevelCtrl, 27, "señal", "término integral del controlador de nivel del domo") \
+  STATE(Int_FeedWtrCtrl, 32, "señal", "término integral del controlador de flujo de agua de alimentación") \
+  STATE(FwVlvPos, 40, "señal", "posición de la válvula de agua de alimentación") \
   VAR(double, FwFlowMeas, 0.0, "lb/s", "flujo de agua de alimentación medido (incluye la atemperación)") \
   VAR(double, DrumLvlSig, 0.0, "señal", "señal de nivel del domo usada por el lazo de nivel (-15 a 15)") \
   VAR(double, SP_DrumLevelCtrl, 0.0, "nivel", "punto de ajuste de nivel del domo") \
@@ -33,4 +33,4 @@ struct c_fwVars {
 
 // Flow and level signals, the level PI, the steam-flow feed-forward into the feedwater flow
 // set-point, the flow PI and the 5 s valve lag. After c_cn, before c_ft.
-int c_fw(Sim& s);
+void c_fw(Plant& p);

@@ -23,7 +23,7 @@
 #include "plant/fnxfer.h"
 #include "plant/hxfer.h"
 #include "plant/torque.h"
-#include "sim/Sim.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -86,9 +86,7 @@ double Held(double v, double lo, double hi) {
 
 }  // namespace
 
-int Air2(Sim& s) {
-  Plant& p = s.p;
-
+void Air2(Plant& p) {
   // FD damper opening
   p.AirActPos = Held(p.AirActPos, kSigLo, kSigHi);
   const double vfd = Held((p.AirActPos - kSigLo) / kSigSpan, 0.0, 1.0);
@@ -167,5 +165,4 @@ int Air2(Sim& s) {
       (Tfd - Wfd * (P2 - P1) * kSqInPerSqFt / (p.FDFanSpeed * kFdDens * etafd)) / kFdInertia;
   p.dIDFanSpeed =
       (Tid - Wid * (P6 - P5) * kSqInPerSqFt / (p.IDFanSpeed * kIdDens * etaid)) / kIdInertia;
-  return 0;
 }

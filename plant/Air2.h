@@ -1,14 +1,14 @@
 // Variables written by Air2 (air and flue-gas system).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define AIR2_VARS(STATE, VAR) \
-  STATE(FDFanSpeed, "rad/s", "velocidad del ventilador de tiro forzado") \
-  STATE(IDFanSpeed, "rad/s", "velocidad del ventilador de tiro inducido") \
+  STATE(FDFanSpeed, 8, "rad/s", "velocidad del ventilador de tiro forzado") \
+  STATE(IDFanSpeed, 10, "rad/s", "velocidad del ventilador de tiro inducido") \
   VAR(double, WtrWallHeat, 0.0, "Btu/s", "calor radiante del hogar a las paredes de agua") \
   VAR(double, PriSupHtrHeat, 0.0, "Btu/s", "calor de los gases al vapor del sobrecalentador primario") \
   VAR(double, SecSupHtrHeat, 0.0, "Btu/s", "calor de los gases al vapor del sobrecalentador secundario") \
@@ -32,4 +32,4 @@ struct Air2Vars {
 // Firing actuators (held within [1, 5] in place), air and gas flow network, fan speeds, furnace
 // radiation and the four convective banks: derivatives of FDFanSpeed and IDFanSpeed. First in the
 // stage order.
-int Air2(Sim& s);
+void Air2(Plant& p);

@@ -8,7 +8,7 @@
 #include "plant/rwflow.h"
 #include "plant/rwstat.h"
 #include "plant/torque.h"
-#include "sim/Sim.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ constexpr double kRiserHeatCoef = 173.5205;   // Btu/(s·°R³)
 
 }  // namespace
 
-int Boil2(Sim& s) {
-  Plant& p = s.p;
-
+void Boil2(Plant& p) {
   // drum saturation from the steam density; DrumPress and DrumStmEnth are read by Shtr2, which
   // runs earlier in the stage and so sees the previous stage's values
   double rhow = 0.0, hw = 0.0, hs = 0.0, P = 0.0, Tsat = 0.0;
@@ -104,5 +102,4 @@ int Boil2(Sim& s) {
 
   // waterwall metal temperature: furnace radiation in, heat to the riser fluid out
   p.dWtrWallTemp = (p.WtrWallHeat - Qr) / (Mww * kWallMetalCp);
-  return 0;
 }

@@ -1,18 +1,18 @@
 // Variables written by Boil2 (drum boiler and circulation).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define BOIL2_VARS(STATE, VAR) \
-  STATE(CircPmpSpeed, "rad/s", "velocidad de las bombas de circulación") \
-  STATE(DtrStmDens, "lb/ft³", "densidad del vapor en el deareador") \
-  STATE(DrumStmDens, "lb/ft³", "densidad del vapor en el domo") \
-  STATE(WtrWallTemp, "°R", "temperatura del metal de las paredes de agua") \
-  STATE(DtrWtrVol, "ft³", "volumen de agua en el deareador") \
-  STATE(DrumWtrVol, "ft³", "volumen de agua en el domo") \
+  STATE(CircPmpSpeed, 11, "rad/s", "velocidad de las bombas de circulación") \
+  STATE(DtrStmDens, 14, "lb/ft³", "densidad del vapor en el deareador") \
+  STATE(DrumStmDens, 15, "lb/ft³", "densidad del vapor en el domo") \
+  STATE(WtrWallTemp, 20, "°R", "temperatura del metal de las paredes de agua") \
+  STATE(DtrWtrVol, 21, "ft³", "volumen de agua en el deareador") \
+  STATE(DrumWtrVol, 22, "ft³", "volumen de agua en el domo") \
   VAR(double, DrumStmEnth, 1058.934518, "Btu/lb", "entalpía del vapor saturado en el domo") \
   VAR(double, DrumPress, 2775.750599, "psia", "presión en el domo") \
   VAR(double, DrumSatTemp, 0.0, "°R", "temperatura de saturación en el domo") \
@@ -26,4 +26,4 @@ struct Boil2Vars {
 
 // Drum, circulation loop, waterwall metal and deaerator inventory: derivatives of CircPmpSpeed,
 // DtrStmDens, DrumStmDens, WtrWallTemp, DtrWtrVol, DrumWtrVol. Eighth in the stage order.
-int Boil2(Sim& s);
+void Boil2(Plant& p);

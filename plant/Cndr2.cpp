@@ -25,7 +25,7 @@
 #include "plant/destmr.h"
 #include "plant/lwstat.h"
 #include "plant/torque.h"
-#include "sim/Sim.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -54,8 +54,7 @@ constexpr double kDrumMiscFactor = 2.0;  // drum auxiliary steam per unit reachi
 
 }  // namespace
 
-int Cndr2(Sim& s) {
-  Plant& p = s.p;
+void Cndr2(Plant& p) {
   double unused = 0.0;  // results of the property fits that this module does not use
 
   // condensate valve: the actuator state itself is held to [1, 5] (lower limit first); the
@@ -132,5 +131,4 @@ int Cndr2(Sim& s) {
   // LP heater energy: the total pumped flow passes through it, heated by the extractions and the
   // constant heat input (the bypass reduces only the flow that reaches the deaerator)
   p.dLpHtrEnth = (p.CondFlow * (p.CondPmpOutEnth - p.LpHtrEnth) + Ql + kHtrConstHeat) / Cl;
-  return 0;
 }

@@ -1,14 +1,14 @@
 // Variables written by Cndr2 (condenser, deaerator and condensate).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define CNDR2_VARS(STATE, VAR) \
-  STATE(LpHtrEnth, "Btu/lb", "entalpía del agua en el calentador de baja presión") \
-  STATE(CondPmpSpeed, "rad/s", "velocidad de las bombas de condensado") \
+  STATE(LpHtrEnth, 3, "Btu/lb", "entalpía del agua en el calentador de baja presión") \
+  STATE(CondPmpSpeed, 7, "rad/s", "velocidad de las bombas de condensado") \
   VAR(double, LpExhEnth, 1019.128597, "Btu/lb", "entalpía del escape de la turbina de baja presión") \
   VAR(double, CondPress, 0.681583, "psia", "presión en el condensador") \
   VAR(double, DrumMiscOutFlow, 0.0, "lb/s", "vapor auxiliar que sale del domo") \
@@ -34,4 +34,4 @@ struct Cndr2Vars {
 // Condenser, condensate pumps and valve (held within [1, 5] in place), LP heater, and the
 // deaerator's saturation state and auxiliary inflows: derivatives of LpHtrEnth and CondPmpSpeed.
 // Seventh in the stage order.
-int Cndr2(Sim& s);
+void Cndr2(Plant& p);

@@ -21,7 +21,7 @@
 #include "plant/fpstat.h"
 #include "plant/fwflow.h"
 #include "plant/fwstat.h"
-#include "sim/Sim.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ constexpr double kDrainThreshold = 493.03;
 
 }  // namespace
 
-int Fwtr2(Sim& s) {
-  Plant& p = s.p;
+void Fwtr2(Plant& p) {
   double unusedT = 0.0;  // results of the property fits that this module does not use
   double unusedRho = 0.0;
 
@@ -104,5 +103,4 @@ int Fwtr2(Sim& s) {
   // sprays and the leak-off leave before the valve)
   p.dHpHtrEnth = (p.FwFlow * (p.FwPmpOutEnth - p.HpHtrEnth) + Qh) / Ch;
   p.dEconEnth = (p.FwFlow * (p.HpHtrEnth - p.EconEnth) + p.EconHeat) / Ce;
-  return 0;
 }

@@ -1,15 +1,15 @@
 // Variables written by Fwtr2 (feedwater train).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define FWTR2_VARS(STATE, VAR) \
-  STATE(EconEnth, "Btu/lb", "entalpía del agua en el economizador") \
-  STATE(HpHtrEnth, "Btu/lb", "entalpía del agua en el calentador de alta presión") \
-  STATE(FeedPmpTurbSpeed, "rad/s", "velocidad de la turbina de la bomba de alimentación") \
+  STATE(EconEnth, 1, "Btu/lb", "entalpía del agua en el economizador") \
+  STATE(HpHtrEnth, 2, "Btu/lb", "entalpía del agua en el calentador de alta presión") \
+  STATE(FeedPmpTurbSpeed, 9, "rad/s", "velocidad de la turbina de la bomba de alimentación") \
   VAR(double, FwPmpOutEnth, 276.711456, "Btu/lb", "entalpía del agua a la salida de la bomba de alimentación") \
   VAR(double, LpHtrMeanEnth, 127.344738, "Btu/lb", "entalpía media del agua en el calentador de baja presión") \
   VAR(double, LpHtrMeanPress, 266.157406, "psia", "presión media en el calentador de baja presión") \
@@ -28,4 +28,4 @@ struct Fwtr2Vars {
 // Feed pumps and feed-pump shaft, feedwater valve (held within [1, 5] in place), HP heater and
 // economizer: derivatives of EconEnth, HpHtrEnth and FeedPmpTurbSpeed. Ninth and last of the plant
 // modules in the stage order.
-int Fwtr2(Sim& s);
+void Fwtr2(Plant& p);

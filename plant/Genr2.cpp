@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "sim/Sim.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ constexpr double kMWPerFtLbfS = 1.355e-6;    // MW per ft·lbf/s
 
 }  // namespace
 
-int Genr2(Sim& s) {
-  Plant& p = s.p;
-
+void Genr2(Plant& p) {
   // electrical power to the bus: at most twice the rated power, reached at an angle of pi/2
   p.GenElecPower = kPeakFactor * std::sin(p.GenRotorAngle) * kRatedPower;
 
@@ -36,5 +34,4 @@ int Genr2(Sim& s) {
 
   // the angle moves with the speed's difference from the bus frequency
   p.dGenRotorAngle = kAngleCoef * (p.GenRotorSpeed - p.SyncSpeed);
-  return 0;
 }

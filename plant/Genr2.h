@@ -1,14 +1,14 @@
 // Variables written by Genr2 (generator on the infinite bus).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define GENR2_VARS(STATE, VAR) \
-  STATE(GenRotorAngle, "rad", "ángulo de carga del rotor del generador") \
-  STATE(GenRotorSpeed, "rad/s", "velocidad del rotor del generador") \
+  STATE(GenRotorAngle, 0, "rad", "ángulo de carga del rotor del generador") \
+  STATE(GenRotorSpeed, 12, "rad/s", "velocidad del rotor del generador") \
   VAR(double, TurbPowerMW, 0.0, "MW", "potencia mecánica total de las turbinas") \
   VAR(double, GenElecPower, 0.0, "ft·lbf/s", "potencia eléctrica entregada a la red")
 // clang-format on
@@ -19,4 +19,4 @@ struct Genr2Vars {
 
 // Turbine-generator shaft on the infinite bus (swing equation without damping): derivatives of
 // GenRotorAngle and GenRotorSpeed. Sixth in the stage order.
-int Genr2(Sim& s);
+void Genr2(Plant& p);

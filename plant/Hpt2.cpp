@@ -12,7 +12,7 @@
 
 #include "plant/hpext.h"
 #include "plant/hpstat.h"
-#include "sim/Sim.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ constexpr double kStmFlowMeasGain =
 
 }  // namespace
 
-int Hpt2(Sim& s) {
-  Plant& p = s.p;
+void Hpt2(Plant& p) {
   const double w = p.TurbStmFlow;       // inlet flow, lb/s
   const double h_in = p.SecSupHtrEnth;  // throttle enthalpy, Btu/lb
 
@@ -49,5 +48,4 @@ int Hpt2(Sim& s) {
 
   // steam-flow measurement
   p.StmFlowMeas = kStmFlowMeasGain * w;
-  return 0;
 }

@@ -1,9 +1,9 @@
 // Variables written by Hpt2 (HP turbine: a single algebraic expansion; it owns no state).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define HPT2_VARS(STATE, VAR) \
@@ -20,4 +20,4 @@ struct Hpt2Vars {
 };
 
 // HP turbine expansion, extraction and exhaust. Third in the stage order.
-int Hpt2(Sim& s);
+void Hpt2(Plant& p);

@@ -25,7 +25,7 @@
 #include "plant/ipext.h"
 #include "plant/lpext.h"
 #include "plant/lsstat.h"
-#include "sim/Sim.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ constexpr double kFtLbfPerBtu = 778.17;
 
 }  // namespace
 
-int Ilpt2(Sim& s) {
-  Plant& p = s.p;
+void Ilpt2(Plant& p) {
   const double wrh = p.HotReHtrFlow;  // IP inlet flow, lb/s
   const double hrh = p.ReHtrEnth;     // IP inlet enthalpy, Btu/lb
 
@@ -91,5 +90,4 @@ int Ilpt2(Sim& s) {
 
   // crossover mass balance, lb/ft³/s
   p.dCrossDens = (crossInFlow - p.LpTurbFlow) / kCrossVolume;
-  return 0;
 }

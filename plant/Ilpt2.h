@@ -1,13 +1,13 @@
 // Variables written by Ilpt2 (IP/LP turbine).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define ILPT2_VARS(STATE, VAR) \
-  STATE(CrossDens, "lb/ft³", "densidad del vapor en el cruce IP/LP") \
+  STATE(CrossDens, 13, "lb/ft³", "densidad del vapor en el cruce IP/LP") \
   VAR(double, FeedPmpTurbStmFlow, 38.569725, "lb/s", "flujo de vapor a la turbina de la bomba de alimentación") \
   VAR(double, HpHtrDrainEnth, 0.0, "Btu/lb", "entalpía del drenaje del calentador de alta presión") \
   VAR(double, LpExt3Flow, 0.0, "lb/s", "extracción 3 de baja presión al deareador") \
@@ -35,4 +35,4 @@ struct Ilpt2Vars {
 // IP and LP turbines around the crossover volume, their extractions, the total mechanical power and
 // the feed-pump turbine: derivative of CrossDens; holds FeedPmpTurbValvePos in [1, 5]. Fifth in the
 // stage order.
-int Ilpt2(Sim& s);
+void Ilpt2(Plant& p);

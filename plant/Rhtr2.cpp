@@ -19,7 +19,7 @@
 
 #include "plant/rhstat.h"
 #include "plant/rystat.h"
-#include "sim/Sim.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ constexpr double kFullSpray = 50.0;      // lb/s of spray water at full opening
 
 }  // namespace
 
-int Rhtr2(Sim& s) {
-  Plant& p = s.p;
+void Rhtr2(Plant& p) {
   double unusedP = 0.0;  // results of the property fits that this module does not use
   double unusedT = 0.0;
   double unusedS = 0.0;
@@ -78,5 +77,4 @@ int Rhtr2(Sim& s) {
   p.dReHtrDens = (p.ReHtrInFlow - p.ReHtrOutFlow) / kVolume;
   p.dReHtrEnth =
       (p.ReHtrInFlow * p.ReHtrInEnth - p.ReHtrOutFlow * p.ReHtrEnth + p.ReHtrHeat) / p.ReHtrHeatCap;
-  return 0;
 }

@@ -1,14 +1,14 @@
 // Variables written by Rhtr2 (reheater).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define RHTR2_VARS(STATE, VAR) \
-  STATE(ReHtrEnth, "Btu/lb", "entalpía del vapor en el recalentador") \
-  STATE(ReHtrDens, "lb/ft³", "densidad del vapor en el recalentador") \
+  STATE(ReHtrEnth, 5, "Btu/lb", "entalpía del vapor en el recalentador") \
+  STATE(ReHtrDens, 17, "lb/ft³", "densidad del vapor en el recalentador") \
   VAR(double, ReHtrOutPress, 563.685947, "psia", "presión del vapor recalentado") \
   VAR(double, ReHtrMeanTemp, 1281.322564, "°R", "temperatura media del vapor en el recalentador") \
   VAR(double, HotReHtrFlow, 1003.105754, "lb/s", "flujo de vapor recalentado caliente") \
@@ -33,4 +33,4 @@ struct Rhtr2Vars {
 };
 
 // Reheater with its spray: derivatives of ReHtrDens and ReHtrEnth. Fourth in the stage order.
-int Rhtr2(Sim& s);
+void Rhtr2(Plant& p);

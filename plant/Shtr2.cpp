@@ -19,7 +19,7 @@
 #include "plant/shflow.h"
 #include "plant/shstat.h"
 #include "plant/systat.h"
-#include "sim/Sim.h"
+#include "core/Plant.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ constexpr double kFullSpray = 100.0;        // lb/s of spray water at full openi
 
 }  // namespace
 
-int Shtr2(Sim& s) {
-  Plant& p = s.p;
+void Shtr2(Plant& p) {
   double unusedP = 0.0;  // results of the property fits that this module does not use
   double unusedT = 0.0;
   double unusedS = 0.0;
@@ -136,5 +135,4 @@ int Shtr2(Sim& s) {
                       p.SecSupHtrHeat) /
                      p.SecSupHtrHeatCap;
   p.dStmChestDens = (p.ThrottleFlow - p.TurbStmFlow) / kChestVolume;
-  return 0;
 }

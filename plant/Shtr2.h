@@ -1,17 +1,17 @@
 // Variables written by Shtr2 (primary and secondary superheater, spray, throttle valve and steam chest).
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
-struct Sim;
+struct Plant;
 
 // clang-format off
 #define SHTR2_VARS(STATE, VAR) \
-  STATE(PriSupHtrEnth, "Btu/lb", "entalpía del vapor en el sobrecalentador primario") \
-  STATE(SecSupHtrEnth, "Btu/lb", "entalpía del vapor en el sobrecalentador secundario") \
-  STATE(PriSupHtrDens, "lb/ft³", "densidad del vapor en el sobrecalentador primario") \
-  STATE(StmChestDens, "lb/ft³", "densidad del vapor en la caja de vapor") \
-  STATE(SecSupHtrDens, "lb/ft³", "densidad del vapor en el sobrecalentador secundario") \
+  STATE(PriSupHtrEnth, 4, "Btu/lb", "entalpía del vapor en el sobrecalentador primario") \
+  STATE(SecSupHtrEnth, 6, "Btu/lb", "entalpía del vapor en el sobrecalentador secundario") \
+  STATE(PriSupHtrDens, 16, "lb/ft³", "densidad del vapor en el sobrecalentador primario") \
+  STATE(StmChestDens, 18, "lb/ft³", "densidad del vapor en la caja de vapor") \
+  STATE(SecSupHtrDens, 19, "lb/ft³", "densidad del vapor en el sobrecalentador secundario") \
   VAR(double, PriSupHtrMeanTemp, 1183.74881, "°R", "temperatura media del vapor en el sobrecalentador primario") \
   VAR(double, SecSupHtrMeanTemp, 1318.748581, "°R", "temperatura media del vapor en el sobrecalentador secundario") \
   VAR(double, PriSupHtrMeanFlow, 1090.859685, "lb/s", "flujo medio de vapor en el sobrecalentador primario") \
@@ -54,4 +54,4 @@ struct Shtr2Vars {
 // Primary and secondary superheater, spray, throttle valve and steam chest: derivatives of
 // PriSupHtrDens, PriSupHtrEnth, SecSupHtrDens, SecSupHtrEnth, StmChestDens; holds TurbVlvPos in
 // [0, 5]. Second in the stage order.
-int Shtr2(Sim& s);
+void Shtr2(Plant& p);

@@ -1,7 +1,7 @@
 // Constants of the electrical supply, read by the motor drives and the generator.
 #pragma once
 
-#include "sim/declare.h"
+#include "core/declare.h"
 
 // clang-format off
 #define SUPPLY_VARS(STATE, VAR) \

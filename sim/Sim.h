@@ -10,15 +10,12 @@
 #include <string>
 
 #include "adaptive/AdaptiveLoop.h"
-#include "sim/Plant.h"
-#include "sim/integrator.h"
+#include "core/Plant.h"
+#include "core/integrator.h"
 #include "ui/Runtime.h"
 
 struct Sim;
 struct RangeLimit;
-
-// A plant module or continuous controller of the fixed call order of a stage.
-using StepFn = int (*)(Sim&);
 
 // Clock, run flags, load-ramp test and panel flags of the executive.
 // clang-format off

@@ -23,7 +23,7 @@ std::vector<CatalogueEntry> Build() {
     c.push_back({std::move(name), type, std::move(unit), std::move(meaning), std::move(address)});
   };
 
-#define CALDA_CAT_STATE(name, unit, meaning)                                       \
+#define CALDA_CAT_STATE(name, index, unit, meaning)                                      \
   add(#name, VarType::Double, unit, meaning, [](Sim& s) -> void* { return &s.p.name; }); \
   add("d" #name, VarType::Double, unit "/s", "derivada temporal: " meaning,        \
       [](Sim& s) -> void* { return &s.p.d##name; });

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "sim/registry.h"
+#include "core/registry.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "plant/Rhtr2.h"
 #include "plant/Shtr2.h"
 #include "sim/CaldaPl2.h"
-#include "sim/integrator.h"
+#include "core/integrator.h"
 #include "sim/limits.h"
 
 namespace {
@@ -102,7 +102,7 @@ void TestActions(Sim& s) {
 void IntegrationStep(Sim& s) {
   BeginStep(s.p, s.rk);
   for (int stage = 1; stage <= 4; ++stage) {
-    for (StepFn module : s.stageOrder) module(s);
+    for (StepFn module : s.stageOrder) module(s.p);
     FinishStage(s.p, s.rk, stage, s.SimDt);
   }
 }

@@ -20,7 +20,7 @@ struct Result {
   std::string out, err;
 };
 
-int NoPlant(Sim&) { return 0; }
+void NoPlant(Plant&) {}
 constexpr StepFn kNoPlant[] = {NoPlant};
 
 // Runs the batch; unless the options name a plant of their own, with none, so that these tests
@@ -203,13 +203,13 @@ TEST(Batch, SameArgumentsGiveIdenticalFilesWrittenUnderTheirName) {
   fs::remove_all(dir);
 }
 
-// A stand-in plant whose drum volume blows up after 2.5 s of simulated time.
-int BlowsUp(Sim& s) {
-  s.p.dDrumWtrVol = s.SimTime > 2.5 ? INFINITY : 0.0;
-  return 0;
-}
+// A stand-in plant whose drum volume blows up after 2.5 s of simulated time: its 101st stage is the
+// first of the 26th tick (four stages a tick). The count restarts with each run of the test.
+int g_blowsUpStages = 0;
+void BlowsUp(Plant& p) { p.dDrumWtrVol = ++g_blowsUpStages > 100 ? INFINITY : 0.0; }
 
 TEST(Batch, LimitOfSimulationStopsTheRunWithStatusThree) {
+  g_blowsUpStages = 0;
   static constexpr StepFn order[] = {BlowsUp};
   RunOptions o;
   o.until = "10";

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "sim/CaldaPl2.h"
-#include "sim/registry.h"
+#include "core/registry.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -30,7 +30,7 @@ TEST(ClosedLoop, FullLoadIsASteadyStateOfPlantAndLaws) {
   s->ui.pickMenu("StdySt100");
   // evaluate the stage without integrating, so that values read before their writer settle
   for (int i = 0; i < 10; ++i) {
-    for (StepFn module : s->stageOrder) module(*s);
+    for (StepFn module : s->stageOrder) module(s->p);
   }
   for (int i = 0; i < kStateCount; ++i) {
     const StateEntry& e = kStateRegistry[i];

@@ -44,7 +44,7 @@ TEST(Firing, CrossLimitsLetAirLeadFuel) {
     s.p.PresCtrlOut = c.firing;
     s.p.FuelActPos = c.fuel;
     s.p.AirFlow = AirFlowFor(c.airSig);
-    C_br2(s);
+    C_br2(s.p);
     EXPECT_NEAR(s.p.FiringDemand, c.firing, kExact);
     EXPECT_NEAR(s.p.AirFlowSig, c.airSig, kExact);
     EXPECT_NEAR(s.p.SP_AirCtrl, c.spAir, kExact);
@@ -56,10 +56,10 @@ TEST(Firing, ASlowRotorRaisesTheFiringUpToItsLimit) {
   Sim s;
   s.p.PresCtrlOut = 3.0;
   s.p.GenRotorSpeed = s.p.SP_SpeedCtrlUnit - 11.25;  // 0.1 signal below: +0.05
-  C_br2(s);
+  C_br2(s.p);
   EXPECT_NEAR(s.p.FiringDemand, 3.05, kExact);
   s.p.PresCtrlOut = 5.0;
-  C_br2(s);
+  C_br2(s.p);
   EXPECT_EQ(s.p.FiringDemand, 5.0);
 }
 
@@ -72,7 +72,7 @@ TEST(Firing, FlowLoopsIntegrateTheirErrorAndDriveTheActuators) {
   s.p.Int_AirCtrl = 6.0;  // beyond the limit: held at 5 in place
   s.p.Int_FuelCtrl = 2.0;
   s.p.AirActPos = 4.0;
-  C_br2(s);
+  C_br2(s.p);
   EXPECT_EQ(s.p.Int_AirCtrl, 5.0);
   EXPECT_NEAR(s.p.dInt_AirCtrl, 3.0 * (3.0 - 2.8) / 60.0, kExact);
   EXPECT_EQ(s.p.Out_AirCtrl, 5.0);  // 0.6 + 5 clamped
@@ -90,7 +90,7 @@ TEST(Firing, ManualHoldsOutputAndIntegral) {
   s.p.Int_AirCtrl = 7.0;  // not held in MAN
   s.p.AirFlow = AirFlowFor(1.0);
   s.p.PresCtrlOut = 5.0;
-  C_br2(s);
+  C_br2(s.p);
   EXPECT_EQ(s.p.Out_AirCtrl, 2.5);
   EXPECT_EQ(s.p.Int_AirCtrl, 7.0);
   EXPECT_EQ(s.p.dInt_AirCtrl, 0.0);
@@ -106,7 +106,7 @@ TEST(Turbine, RatedPointIsTheLawsSteadyState) {
   s.p.TurbLoadRef = 4.9956;
   s.p.TurbVlvPos = 4.9956;
   s.p.TurbSpeedSig = s.p.TurbSpeedSPSig = 3.0;
-  C_tr2(s);
+  C_tr2(s.p);
   EXPECT_NEAR(s.p.TurbPowerSig, 5.0, kExact);
   EXPECT_NEAR(s.p.PTerm_LoadCtrlUnit, 0.0, kExact);
   EXPECT_NEAR(s.p.Out_LoadCtrlUnit, 4.9956, kExact);
@@ -118,7 +118,7 @@ TEST(Turbine, RatedPointIsTheLawsSteadyState) {
 TEST(Turbine, PowerSignalTopsAtSix) {
   Sim s;
   s.p.TurbMechPower = 600000000.0;  // above 720 MW
-  C_tr2(s);
+  C_tr2(s.p);
   EXPECT_EQ(s.p.TurbPowerSig, 6.0);
 }
 
@@ -127,7 +127,7 @@ TEST(Turbine, SpeedErrorMovesTheValveDemandTwentyTimes) {
   s.p.TurbLoadRef = 3.0;
   s.p.TurbSpeedSPSig = 3.0;
   s.p.TurbSpeedSig = 3.01;  // rotor faster than its set-point
-  C_tr2(s);
+  C_tr2(s.p);
   EXPECT_NEAR(s.p.TurbVlvDemand, 3.0 - 0.2, kExact);
 }
 
@@ -138,7 +138,7 @@ TEST(Turbine, ManualSpeedOutputAloneOpensTheValve) {
   s.p.Out_SpeedCtrlUnit = 4.995;
   Up_SpeedCtrlUnit(s, 0, 0, ui::EVENT_COMMIT);
   EXPECT_EQ(s.p.Out_SpeedCtrlUnit, 5.0);
-  C_tr2(s);
+  C_tr2(s.p);
   EXPECT_EQ(s.p.TurbVlvDemand, 5.0);
 }
 
@@ -147,12 +147,12 @@ TEST(Turbine, ManualLoadUnitKeepsIntegratingItsLastTerm) {
   Sim s;
   s.p.SP_LoadCtrlUnit = 5.0;
   s.p.TurbMechPower = 442800000.0 * 0.9;  // signal 4.5
-  C_tr2(s);
+  C_tr2(s.p);
   EXPECT_NEAR(s.p.PTerm_LoadCtrlUnit, 0.5, kExact);
   s.p.Mode_LoadCtrlUnit = 1;
   s.p.Int_LoadCtrlUnit = 3.0;
   s.p.TurbMechPower = 442800000.0;
-  C_tr2(s);
+  C_tr2(s.p);
   EXPECT_NEAR(s.p.PTerm_LoadCtrlUnit, 0.5, kExact);
   EXPECT_EQ(s.p.Int_LoadCtrlUnit, 3.0);
   EXPECT_NEAR(s.p.dInt_LoadCtrlUnit, 0.5 / 10.0, kExact);
@@ -169,12 +169,12 @@ TEST(Reheat, SetPointIsScheduledFromTheSteamFlow) {
     Sim s;
     s.p.TurbStmFlow = c.flow;
     s.p.SP_ReHtrTempCtrl = 1300.0;  // an operator entry lasts until the next evaluation
-    C_rh2(s);
+    C_rh2(s.p);
     EXPECT_NEAR(s.p.SP_ReHtrTempCtrl, c.sp, kExact) << c.flow;
   }
   Sim s;
   s.p.TurbStmFlow = 1000.0;
-  C_rh2(s);
+  C_rh2(s.p);
   EXPECT_NEAR(s.p.ReHtrTempSPSig, 4.0, kExact);
 }
 
@@ -183,13 +183,13 @@ TEST(Reheat, RateTermOnTheMeasurementActsInManualToo) {
   s.p.Mode_ReHtrTempCtrl = 1;
   s.p.Out_ReHtrTempCtrl = 3.0;
   s.p.ReHtrOutTemp = 1159.67 + 100.0 * (3.0 - 1.0);  // signal 3.0
-  C_rh2(s);
+  C_rh2(s.p);
   s.p.ReHtrOutTemp += 1.0;  // signal + 0.01 between evaluations
-  C_rh2(s);
+  C_rh2(s.p);
   EXPECT_NEAR(s.p.ReHtrTempSigRate, 0.025, 1e-9);
   EXPECT_NEAR(s.p.RateTerm_ReHtrTempCtrl, -0.00025, 1e-11);
   Up_ReHtrTempCtrl(s, 0, 0, ui::EVENT_COMMIT);
-  C_rh2(s);  // a constant temperature now: the rate is gone
+  C_rh2(s.p);  // a constant temperature now: the rate is gone
   EXPECT_NEAR(s.p.Out_ReHtrTempCtrl, 3.1, kExact);
   EXPECT_NEAR(s.p.BurnerTiltDemand, 3.1, kExact);
 }
@@ -197,7 +197,7 @@ TEST(Reheat, RateTermOnTheMeasurementActsInManualToo) {
 TEST(Reheat, FirstEvaluationSeesARateFromTheBuiltInSignal) {
   Sim s;
   s.p.ReHtrOutTemp = 1459.67;  // signal 4.0
-  C_rh2(s);
+  C_rh2(s.p);
   EXPECT_NEAR(s.p.ReHtrTempSigRate, (4.0 - 3.6667) / 0.4, 1e-9);
 }
 
@@ -217,7 +217,7 @@ TEST(Reheat, GasRecirculationIntegratesOnlyOutsideTheTiltDeadBand) {
     s.p.BurnerTiltPos = c.tiltPos;
     s.p.Int_GasRecircCtrl = 0.5;  // held at 1
     s.p.GasRecircActPos = 3.0;
-    C_rh2(s);
+    C_rh2(s.p);
     EXPECT_NEAR(s.p.dInt_GasRecircCtrl, c.dInt, kExact) << c.tilt;
     EXPECT_EQ(s.p.Int_GasRecircCtrl, 1.0);
     EXPECT_NEAR(s.p.dGasRecircActPos, (1.0 - 3.0) / 20.0, kExact);
@@ -243,8 +243,8 @@ TEST(Furnace, ReverseActingProportionalTerm) {
     s.p.FncPress = c.press;
     s.p.SP_FncPressCtrl = c.sp;
     s.p.Int_FncPressCtrl = 3.0;
-    C_br2(s);  // AirFlowSig, with a weight of 0
-    c_fn(s);
+    C_br2(s.p);  // AirFlowSig, with a weight of 0
+    c_fn(s.p);
     EXPECT_NEAR(s.p.PTerm_FncPressCtrl, c.P, 1e-9) << c.press;
     EXPECT_NEAR(s.p.dInt_FncPressCtrl, c.P / 40.0, 1e-9) << c.press;
   }
@@ -256,16 +256,16 @@ TEST(Deaerator, DerivativeActsOnTheProportionalTermOneEvaluationLate) {
   Sim s;
   s.p.Td_DtrLevelCtrl = 2.0;
   s.p.Int_DtrLevelCtrl = 0.0;
-  c_cn(s);  // level at its set-point 0: P = 0
+  c_cn(s.p);  // level at its set-point 0: P = 0
   s.p.SP_DtrLevelCtrl = 2.0;  // signal 3.0 -> 3.2
-  c_cn(s);
+  c_cn(s.p);
   EXPECT_NEAR(s.p.PTerm_DtrLevelCtrl, 2.0, kExact);
   EXPECT_NEAR(s.p.DTerm_DtrLevelCtrl, 0.0, kExact);
   EXPECT_NEAR(s.p.Out_DtrLevelCtrl, 2.0, kExact);
-  c_cn(s);
+  c_cn(s.p);
   EXPECT_NEAR(s.p.DTerm_DtrLevelCtrl, 2.0 * (2.0 - 0.0) / 0.4, kExact);
   EXPECT_EQ(s.p.Out_DtrLevelCtrl, 5.0);
-  c_cn(s);
+  c_cn(s.p);
   EXPECT_NEAR(s.p.DTerm_DtrLevelCtrl, 0.0, kExact);
 }
 
@@ -285,7 +285,7 @@ TEST(Levels, SignalsClampAtTheEndsOfTheirRange) {
     for (double f : {-1.5, -1.0, 0.0, 1.0, 1.5}) {
       Sim s;
       s.p.*c.level = f * c.span;
-      c.law(s);
+      c.law(s.p);
       EXPECT_EQ(s.p.*c.signal, f <= -1.0 ? 1.0 : f >= 1.0 ? 5.0 : 3.0) << c.span << " " << f;
     }
   }
@@ -298,14 +298,14 @@ TEST(DrumLevel, FlowSetPointIsTheSteamFlowTrimmedByTheLevel) {
   s.p.StmFlowMeas = 1.64384 * 1000.0;
   s.p.FwFlow = 990.0;
   s.p.SupHtrSprayFlow = 10.0;
-  c_fw(s);
+  c_fw(s.p);
   EXPECT_NEAR(s.p.FwFlowMeas, 1000.0, kExact);
   EXPECT_NEAR(s.p.SP_FeedWtrCtrl, 4.0 * 1000.0 / 1250.0 + 1.0, 1e-9);
   EXPECT_NEAR(s.p.PTerm_FeedWtrCtrl, 0.0, 1e-9);
   // the drum pressure has a weight of 0
   const double out = s.p.Out_FeedWtrCtrl;
   s.p.DrumPress = 3999.0;
-  c_fw(s);
+  c_fw(s.p);
   EXPECT_EQ(s.p.Out_FeedWtrCtrl, out);
 }
 
@@ -315,7 +315,7 @@ TEST(DrumLevel, ManualLevelStillFollowsTheSteamFlow) {
   s.p.Out_DrumLevelCtrl = -0.5;
   s.p.DrumLevel = 10.0;
   s.p.StmFlowMeas = 2054.8 / 2.0;  // signal 3
-  c_fw(s);
+  c_fw(s.p);
   EXPECT_NEAR(s.p.SP_FeedWtrCtrl, 3.0 - 0.5, kExact);
   EXPECT_EQ(s.p.dInt_DrumLevelCtrl, 0.0);
 }
@@ -327,7 +327,7 @@ TEST(Laws, FullLoadSignalsOfTheOperatingPoint) {
   UsePlant(*s, DefaultStageOrder());
   InitStdySt100(*s);
   for (int i = 0; i < 4; ++i) {
-    for (StepFn module : s->stageOrder) module(*s);
+    for (StepFn module : s->stageOrder) module(s->p);
   }
   // about 4.55: 1.64384 x the full-load steam flow on the 2054.8 scale
   EXPECT_NEAR(4.0 * s->p.StmFlowMeas / 2054.8 + 1.0, 4.55, 0.01);
@@ -345,17 +345,17 @@ TEST(ActuatorStages, SprayFeedForwardKicksOnceThenTheActuatorFollowsTheOutput) {
   s.p.BurnerTiltDemand = 3.0;
   s.p.SupHtrTempCtrlOut = 6.0;  // beyond the range: clamped to 5
   s.p.SupHtrSprayAct = 4.0;
-  C_sh2(s);
+  C_sh2(s.p);
   EXPECT_NEAR(s.p.StmFlowSigRate, (4.0 - 4.5464) / 0.4, 1e-12);
   EXPECT_NEAR(s.p.SprayTiltRate, 0.0, kExact);
-  C_sh2(s);
+  C_sh2(s.p);
   EXPECT_EQ(s.p.StmFlowSigRate, 0.0);
   EXPECT_EQ(s.p.SprayDemand, 5.0);
   EXPECT_NEAR(s.p.dSupHtrSprayAct, (5.0 - 4.0) / 5.0, kExact);
 
   s.p.FeedPmpTurbCtrlOut = 6.0;  // not clamped by its stage
   s.p.FeedPmpTurbValvePos = 4.0;
-  c_ft(s);
+  c_ft(s.p);
   EXPECT_NEAR(s.p.dFeedPmpTurbValvePos, (6.0 - 4.0) / 5.0, kExact);
 }
 

@@ -18,7 +18,7 @@
 
 #include "sim/CaldaPl2.h"
 #include "sim/catalogue.h"
-#include "sim/integrator.h"
+#include "core/integrator.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -79,7 +79,7 @@ std::string FirstNonFinite(Sim& s, const Plant& before) {
   for (int stage = 1; stage <= 4 && found.empty(); ++stage) {
     for (std::size_t m = 0; m < s.stageOrder.size() && found.empty(); ++m) {
       const std::vector<std::string> was = nonFinite();
-      s.stageOrder[m](s);
+      s.stageOrder[m](s.p);
       for (const std::string& name : nonFinite())
         if (std::find(was.begin(), was.end(), name) == was.end()) found += " " + name;
       if (!found.empty())

@@ -328,11 +328,11 @@ TEST(AirGasActuators, EachStateOutsideItsRangeIsWrittenBackBeforeUse) {
     Sim held;
     InitStdySt100(held);
     held.p.*c.state = c.held;
-    Air2(held);
+    Air2(held.p);
     Sim raw;
     InitStdySt100(raw);
     raw.p.*c.state = c.raw;
-    Air2(raw);
+    Air2(raw.p);
     EXPECT_EQ(raw.p.*c.state, c.held);
     if (!c.finite) continue;
     for (double Plant::*out : kOutputs) EXPECT_EQ(raw.p.*out, held.p.*out);
@@ -347,7 +347,7 @@ TEST(AirGasActuators, StatesInsideTheirRangeAreLeftAlone) {
   InitStdySt100(s);
   double before[5];
   for (int i = 0; i < 5; ++i) before[i] = s.p.*kActuators[i];
-  Air2(s);
+  Air2(s.p);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(s.p.*kActuators[i], before[i]) << i;
 }
 
@@ -377,7 +377,7 @@ TEST(AirGasActuators, RecirculationLimitedToTwelveTimesTheFuelFlow) {
     InitStdySt100(s);
     s.p.FuelActPos = 1.0 + 4.0 * c.fuel / 90.0;
     s.p.GasRecircActPos = c.request;
-    Air2(s);
+    Air2(s.p);
     // signals and flows of order 1..500 through a few roundings: 1e-12 relative of full scale
     ASSERT_NEAR(s.p.FuelFlow, c.fuel, 1e-12 * 90.0);
     EXPECT_NEAR(s.p.GasRecircFlow, c.flow, 1e-12 * 500.0);
@@ -402,7 +402,7 @@ TEST(AirGasActuators, BurnerTiltScalesTheWaterwallRadiation) {
     Sim s;
     InitStdySt100(s);
     s.p.BurnerTiltPos = c.pos;
-    Air2(s);
+    Air2(s.p);
     EXPECT_EQ(s.p.BurnerTilt, c.tilt);  // the signal maps exactly onto the range ends and middle
     // the furnace as fnxfer gives it with the coefficient Kww = 3.187029e-09 × Ft
     const Plant& p = s.p;
@@ -425,7 +425,7 @@ TEST(AirGasActuators, BurnerTiltScalesTheWaterwallRadiation) {
 TEST(AirGasOperatingPoint, FullLoadFansSteadyAndRecirculationWithinLimit) {
   Sim s;
   InitStdySt100(s);
-  Air2(s);
+  Air2(s.p);
   const Plant& p = s.p;
   // the fan derivatives depend on the states alone (fan speeds and actuators, given to 15 digits,
   // whose rounding moves them by less than 1e-13 rad/s²), not on the other modules' values. The
@@ -445,7 +445,7 @@ TEST(AirGasOperatingPoint, FurnaceRadiationReachesThePrimarySuperheaterSteamOnly
   Sim s;
   InitStdySt100(s);
   s.p.BurnerTiltPos = 3.0;  // horizontal burners: the waterwall coefficient is the reference
-  Air2(s);
+  Air2(s.p);
   const Plant& p = s.p;
   // the furnace gas temperature, from what the waterwalls receive
   const double Tfg4 = p.WtrWallHeat / kWwRadiation + std::pow(p.WtrWallTemp, 4);
@@ -462,7 +462,7 @@ TEST(AirGasOperatingPoint, FurnaceRadiationReachesThePrimarySuperheaterSteamOnly
 TEST(AirGasOperatingPoint, GasPathBalancesBankByBankAndCoolsInSeries) {
   Sim s;
   InitStdySt100(s);
-  Air2(s);
+  Air2(s.p);
   const Plant& p = s.p;
   const double Wg = p.AirFlow + p.FuelFlow + p.GasRecircFlow;
   // the furnace exit temperature for Air2's flows and burner tilt
@@ -516,10 +516,10 @@ TEST(AirGasOperatingPoint, GasPathBalancesBankByBankAndCoolsInSeries) {
 TEST(AirGasOperatingPoint, PartLoadBurnsLessFuelAndRecirculatesMoreGas) {
   Sim full;
   InitStdySt100(full);
-  Air2(full);
+  Air2(full.p);
   Sim part;
   InitStdySt77(part);
-  Air2(part);
+  Air2(part.p);
   EXPECT_LT(part.p.FuelFlow, full.p.FuelFlow);
   EXPECT_GT(part.p.GasRecircFlow, full.p.GasRecircFlow);
   EXPECT_LT(part.p.GasRecircFlow, 12.0 * part.p.FuelFlow);
@@ -544,11 +544,11 @@ TEST(AirGasOperatingPoint, BanksAreCrossedInSeriesInGasFlowOrder) {
     SCOPED_TRACE(c.name);
     Sim base;
     InitStdySt100(base);
-    Air2(base);
+    Air2(base.p);
     Sim more;
     InitStdySt100(more);
     more.p.*c.flow *= 1.05;
-    Air2(more);
+    Air2(more.p);
     EXPECT_EQ(more.p.WtrWallHeat, base.p.WtrWallHeat);
     for (int k = 0; k < 4; ++k) {
       SCOPED_TRACE(k);

@@ -91,7 +91,7 @@ TEST(Boiler, DrumFitsReproduceTheBuiltInDrumStateAtFullLoad) {
   Sim s;
   InitStdySt100(s);
   ASSERT_EQ(s.p.DrumStmDens, 9.43548344408017);
-  Boil2(s);
+  Boil2(s.p);
   // the built-in drum pressure and steam enthalpy belong to the same full-load state; the
   // fits in the steam density reproduce them to a few parts in 1e4 (the pressure fit gives
   // about 2775.2 psia), so 1 psi and 0.2 Btu/lb
@@ -109,7 +109,7 @@ TEST(Boiler, DrumLevelIsZeroAtTheNormalWaterVolume) {
   Sim s;
   InitStdySt100(s);
   ASSERT_EQ(s.p.DrumWtrVol, 1170.406499444);
-  Boil2(s);
+  Boil2(s.p);
   // zero to four decimals at the full-load water volume
   EXPECT_NEAR(s.p.DrumLevel, 0.0, 5e-5);
 
@@ -118,10 +118,10 @@ TEST(Boiler, DrumLevelIsZeroAtTheNormalWaterVolume) {
   // 1170.4 = 0.02714, hence 3e-4 (about 1 %); a lost quadratic term would give 0.0226.
   const double Vw = s.p.DrumWtrVol;
   s.p.DrumWtrVol = Vw + 1.0;
-  Boil2(s);
+  Boil2(s.p);
   const double up = s.p.DrumLevel;
   s.p.DrumWtrVol = Vw - 1.0;
-  Boil2(s);
+  Boil2(s.p);
   const double down = s.p.DrumLevel;
   EXPECT_NEAR((up - down) / 2.0, 0.0270, 3e-4);
 }
@@ -170,7 +170,7 @@ TEST(BoilerCirculation, PumpsRunSteadyAtBothOperatingPoints) {
     SCOPED_TRACE(kPoints[i].name);
     Sim s;
     kPoints[i].init(s);
-    Boil2(s);
+    Boil2(s.p);
     EXPECT_NEAR(s.p.dCircPmpSpeed, 0.0, allowance[i]);
 
     const Saturation q = DrumSaturation(s.p.DrumStmDens);
@@ -189,20 +189,20 @@ TEST(Boiler, WaterwallExchangesTheCubeOfItsExcessOverSaturation) {
     SCOPED_TRACE(testing::Message() << "excess " << dT << " °R");
     Sim s;
     InitStdySt100(s);
-    Boil2(s);
+    Boil2(s.p);
     s.p.WtrWallTemp = s.p.DrumSatTemp + dT;
 
     // no furnace heat: a metal hotter than saturation cools, a colder one is heated by the fluid
     // (Qr < 0)
     s.p.WtrWallHeat = 0.0;
-    Boil2(s);
+    Boil2(s.p);
     EXPECT_EQ(std::signbit(s.p.dWtrWallTemp), dT > 0.0);
 
     // the metal holds its temperature when the furnace heat equals what it passes to the riser
     // fluid, 173.5205·ΔT³ Btu/s; both sides near 3e5 Btu/s at most, over a capacity near 1.7e5
     // Btu/°R, so rounding leaves under 1e-10 °R/s
     s.p.WtrWallHeat = 173.5205 * dT * dT * dT;
-    Boil2(s);
+    Boil2(s.p);
     EXPECT_NEAR(s.p.dWtrWallTemp, 0.0, 1e-10);
   }
 }
@@ -288,7 +288,7 @@ TEST(Boiler, DrumStoredMassChangesAtTheNetInflow) {
       s.p.FwFlow = f.feed;
       s.p.DrumStmFlow = f.steam;
       s.p.DrumMiscOutFlow = f.misc;
-      Boil2(s);
+      Boil2(s.p);
 
       // the circulation loop returns to the drum all it takes, plus its constant excess
       const double Win = f.feed + kRiserExcess - f.steam - f.misc;
@@ -321,11 +321,11 @@ TEST(Boiler, SteamDrawAndRiserHeatEnterTheDrumEnergyBalance) {
       op.init(s);
       s.p.DrumStmFlow = 1090.0;
       s.p.DrumMiscOutFlow = 2.0;
-      Boil2(s);
+      Boil2(s.p);
       const double dVw0 = s.p.dDrumWtrVol, drhos0 = s.p.dDrumStmDens;
       const double excess0 = s.p.WtrWallTemp - s.p.DrumSatTemp;
       s.p.*c.field += c.delta;
-      Boil2(s);
+      Boil2(s.p);
       const double excess1 = s.p.WtrWallTemp - s.p.DrumSatTemp;
 
       const StoredRates r =
@@ -375,7 +375,7 @@ TEST(Boiler, DeaeratorStoredMassAndEnthalpyChangeAtItsNetInflows) {
       s.p.DtrMiscFlowIn = c.misc;
       s.p.DtrMiscEnergyIn = c.miscEnergy;
       s.p.FeedPmpFlow = c.feedPump;
-      Boil2(s);
+      Boil2(s.p);
 
       // everything that enters, less the feed-pump suction of saturated water
       const double Win = c.cond + c.drain + c.extr + c.misc - c.feedPump;
@@ -426,7 +426,7 @@ TEST(BoilerCompressedWater, DowncomerHoldsDrumWaterWithoutFeedwater) {
   Sim s;
   InitStdySt100(s);
   s.p.FwFlow = 0.0;
-  Boil2(s);
+  Boil2(s.p);
   const Saturation q = DrumSaturation(s.p.DrumStmDens);
   double rho = 0.0, T = 0.0;
   fwstat(q.hw, s.p.DrumPress, rho, T);
@@ -435,7 +435,7 @@ TEST(BoilerCompressedWater, DowncomerHoldsDrumWaterWithoutFeedwater) {
   EXPECT_NEAR(s.p.DownCmrDens, rho, 1e-12 * rho);
 
   s.p.FwFlow = 1092.584576;
-  Boil2(s);
+  Boil2(s.p);
   EXPECT_GT(s.p.DownCmrDens, rho);
   fwstat(s.p.EconEnth, s.p.DrumPress, rho, T);
   EXPECT_LT(s.p.DownCmrDens, rho);

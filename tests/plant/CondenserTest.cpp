@@ -291,7 +291,7 @@ TEST(CondenserHydraulics, ShutValveIsTheLimitOfAClosingValve) {
 TEST(CondenserModule, FullLoadExhaustLevelAndSteadyPumps) {
   Sim s;
   SetFullLoad(s);
-  Cndr2(s);
+  Cndr2(s.p);
   // the root of the quadratic reproduces the built-in condenser pressure to rounding
   EXPECT_NEAR(s.p.CondPress, kCondPressFull, 1e-12);
   EXPECT_NEAR(s.p.LpExhEnth, kLpExhEnthFull, 5e-5);
@@ -322,7 +322,7 @@ TEST(CondenserModule, FullLoadStageIsSteadyAfterTheTurbineModules) {
   // of the quantities balanced.
   Sim s;
   InitStdySt100(s);
-  for (auto step : {Air2, Shtr2, Hpt2, Rhtr2, Ilpt2, Genr2, Cndr2}) step(s);
+  for (auto step : {Air2, Shtr2, Hpt2, Rhtr2, Ilpt2, Genr2, Cndr2}) step(s.p);
   const Plant& p = s.p;
 
   // crossover pressure from the IP turbine: the condenser pressure moves 0.0046 psia per psia
@@ -353,17 +353,17 @@ TEST(CondenserModule, ValvePositionIsHeldWithinItsSignalRange) {
   Sim open;
   SetFullLoad(open);
   open.p.CondVlvPos = 5.0;
-  Cndr2(open);
+  Cndr2(open.p);
   Sim shut;
   SetFullLoad(shut);
   shut.p.CondVlvPos = 1.0;
-  Cndr2(shut);
+  Cndr2(shut.p);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "position " << c.pos);
     Sim s;
     SetFullLoad(s);
     s.p.CondVlvPos = c.pos;
-    Cndr2(s);
+    Cndr2(s.p);
     EXPECT_EQ(s.p.CondVlvPos, c.held);
     // a position beyond a limit acts as the limit itself
     if (c.held == 5.0) {
@@ -383,7 +383,7 @@ TEST(CondenserModule, ShutValveUnloadsThePumpsAndDrawsTheBypassFromTheDeaerator)
     Sim s;
     SetFullLoad(s);
     s.p.CondVlvPos = pos;
-    Cndr2(s);
+    Cndr2(s.p);
     // shut: no condensate; barely open: about 660 lb/s per unit opening per pump (opening 1e-12)
     EXPECT_NEAR(s.p.CondFlow, 0.0, 1e-8);
     EXPECT_NEAR(s.p.DtrCondInFlow, -kBypassAtNoFlow, 1e-8);
@@ -429,7 +429,7 @@ TEST(CondenserModule, LpHeaterEnergyBalance) {
     s.p.LpHtrMeanPress = c.meanPress;
     s.p.LpHtrEnth = c.outEnth;
     s.p.CondVlvPos = c.vlvPos;
-    Cndr2(s);
+    Cndr2(s.p);
 
     // heat capacity in lb of water equivalent: the water at the mean state in 93.02 ft³, and
     // 70,376 lb of metal (0.11 Btu/(lb·°R)) at 1.05 times the outlet water temperature, over the
@@ -463,7 +463,7 @@ TEST(CondenserModule, HeaterHoldsItsEnthalpyWhenTheExtractionsMatchTheCondensate
   s.p.LpExt2Flow = 0.0;
   s.p.LpExt2Press = 5.13;
   s.p.LpExt1Flow = 0.0;
-  Cndr2(s);
+  Cndr2(s.p);
   double hd1 = 0.0;
   lwstat(0.79, hd1);
   const double need = s.p.CondFlow * (s.p.LpHtrEnth - s.p.CondPmpOutEnth) - 1647.52;
@@ -476,7 +476,7 @@ TEST(CondenserModule, HeaterHoldsItsEnthalpyWhenTheExtractionsMatchTheCondensate
   for (const Case& c : {Case{F1, 0}, Case{F1 + 1.0, 1}, Case{F1 - 1.0, -1}}) {
     SCOPED_TRACE(testing::Message() << "extraction 1 " << c.flow << " lb/s");
     s.p.LpExt1Flow = c.flow;
-    Cndr2(s);
+    Cndr2(s.p);
     if (c.sign == 0) {
       // heat terms near 1.4e5 Btu/s over a capacity near 5e4 lb: rounding under 1e-10 Btu/lb/s
       EXPECT_NEAR(s.p.dLpHtrEnth, 0.0, 1e-10);
@@ -503,7 +503,7 @@ TEST(CondenserModule, DeaeratorAuxiliaryInflowsAndHpHeaterDrains) {
     s.p.HpExtFlow = 90.0;
     s.p.IpExt1Flow = 45.0;
     s.p.IpExt2Flow = 62.0;
-    Cndr2(s);
+    Cndr2(s.p);
 
     double m1 = 0.0, m2 = 0.0, m3 = 0.0, e1 = 0.0, e2 = 0.0;
     destmr(c.drumStm, c.turbStm, m1, m2, m3, e1, e2);

@@ -251,7 +251,7 @@ TEST(FeedwaterTrain, FullLoadFlowsNearTheBuiltInValues) {
   InitStdySt100(s);
   ASSERT_EQ(s.p.DrumPress, 2775.750599);  // built-in drum pressure
   SetPumpInputs(s);
-  Fwtr2(s);
+  Fwtr2(s.p);
   // the built-in flows belong to a state near the operating point: the spray flow they imply
   // (FeedPmpFlow − FwFlow − 19.6677 = 17.4 lb/s) is not quite the 19.0 lb/s of its spray
   // actuator, so they are held to 2 lb/s
@@ -277,7 +277,7 @@ TEST(FeedwaterTrain, OperatingPointsGiveTheValveDropTheirFeedPumpLoopMeasured) {
     c.init(s);
     SetPumpInputs(s);
     s.p.DrumPress = DrumPressureAt(s.p.DrumStmDens);
-    Fwtr2(s);
+    Fwtr2(s.p);
     EXPECT_NEAR(s.p.FwValvePressDrop, 40.0 * (c.y - 1.0) / 4.0, 1e-9);
     if (c.init == InitStdySt100) {
       // the built-in pump discharge enthalpy and economizer mean temperature of the same state:
@@ -300,13 +300,13 @@ void RunFullLoadStage(Sim& s) {
   s.p.DtrWtrDens = d.rhof;
   s.p.DtrPress = d.P;
   for (int pass = 0; pass < 2; ++pass) {
-    Air2(s);
-    Shtr2(s);
-    Hpt2(s);
-    Rhtr2(s);
-    Ilpt2(s);
+    Air2(s.p);
+    Shtr2(s.p);
+    Hpt2(s.p);
+    Rhtr2(s.p);
+    Ilpt2(s.p);
     s.p.HpHtrDrainFlow = s.p.HpExtFlow + s.p.IpExt1Flow + s.p.IpExt2Flow;
-    Fwtr2(s);
+    Fwtr2(s.p);
   }
 }
 
@@ -319,13 +319,13 @@ struct Capacities {
 Capacities MeasureCapacities(const Sim& base) {
   Sim s;
   s.p = base.p;
-  Fwtr2(s);
+  Fwtr2(s.p);
   const double dHh = s.p.dHpHtrEnth, dEe = s.p.dEconEnth;
   constexpr double kDh = 100.0;  // Btu/lb more in the HP extraction
   constexpr double kDq = 2.0e4;  // Btu/s more from the flue gas
   s.p.HpTurbExhEnth += kDh;
   s.p.EconHeat += kDq;
-  Fwtr2(s);
+  Fwtr2(s.p);
   return {s.p.HpExtFlow * kDh / (s.p.dHpHtrEnth - dHh), kDq / (s.p.dEconEnth - dEe)};
 }
 
@@ -358,11 +358,11 @@ TEST(FeedwaterTrain, ValvePositionHeldInPlaceBeforeUse) {
     InitStdySt100(s);
     SetPumpInputs(s);
     s.p.FwVlvPos = c.held;
-    Fwtr2(s);
+    Fwtr2(s.p);
     const double heldFlow = s.p.FwFlow;
 
     s.p.FwVlvPos = c.raw;
-    Fwtr2(s);
+    Fwtr2(s.p);
     EXPECT_EQ(s.p.FwVlvPos, c.held);  // written back to the state
     EXPECT_EQ(s.p.FwFlow, heldFlow);  // the hydraulics saw the held value
     if (c.held == 1.0) {
@@ -374,7 +374,7 @@ TEST(FeedwaterTrain, ValvePositionHeldInPlaceBeforeUse) {
   InitStdySt100(s);
   SetPumpInputs(s);
   s.p.FwVlvPos = 9.0;
-  Fwtr2(s);
+  Fwtr2(s.p);
   Hydraulics h = HydraulicsOf(s);
   h.a = 1.0;
   EXPECT_EQ(s.p.FwFlow, Solve(h).F);
@@ -386,7 +386,7 @@ TEST(FeedwaterTrain, ShutValveLeavesEveryOutputFinite) {
   SetPumpInputs(s);
   s.p.FwVlvPos = 1.0;
   s.p.HpHtrDrainFlow = 197.4;
-  Fwtr2(s);
+  Fwtr2(s.p);
   EXPECT_EQ(s.p.FwFlow, 0.0);
   EXPECT_EQ(s.p.FeedPmpFlow, kLeakOff + s.p.SupHtrSprayFlow);
   EXPECT_EQ(s.p.HpHtrDrainToDtr, 0.0);
@@ -404,7 +404,7 @@ bool SetFeedwaterFlow(Sim& s, double target) {
   double lo = 1.0, hi = 5.0;
   for (int i = 0; i < 100; ++i) {
     s.p.FwVlvPos = 0.5 * (lo + hi);
-    Fwtr2(s);
+    Fwtr2(s.p);
     (s.p.FwFlow < target ? lo : hi) = s.p.FwVlvPos;
   }
   // from 16 valve ulps below the bisection's end to 16 above (a few flow ulps each way), and
@@ -417,7 +417,7 @@ bool SetFeedwaterFlow(Sim& s, double target) {
     for (int j = 0; j < 512; ++j, spray = std::nextafter(spray, 1e3)) {
       s.p.FwVlvPos = pos;
       s.p.SupHtrSprayFlow = spray;
-      Fwtr2(s);
+      Fwtr2(s.p);
       if (s.p.FwFlow == target) return true;
     }
   }
@@ -443,7 +443,7 @@ TEST(FeedwaterTrain, HpHeaterDrainsGoToTheDeaeratorFromTheThresholdFlowOn) {
       // strict: the largest flow below the threshold sends none
       while (s.p.FwFlow >= kThreshold) {
         s.p.SupHtrSprayFlow = std::nextafter(s.p.SupHtrSprayFlow, 1e3);
-        Fwtr2(s);
+        Fwtr2(s.p);
       }
       EXPECT_EQ(s.p.HpHtrDrainToDtr, 0.0);
     }
@@ -482,7 +482,7 @@ TEST(FeedwaterTrain, HeaterAndEconomizerStoreWhatFlowsAndHeatBringIn) {
     s.p.EconHeat = c.econHeat;
     s.p.EconMetalTemp = c.econMetal;
     const Capacities cap = MeasureCapacities(s);
-    Fwtr2(s);
+    Fwtr2(s.p);
 
     // the HP heater: feedwater in at the pump discharge enthalpy and out at its own, extraction
     // steam in and condensed drains out; the sprays and the leak-off do not pass it
@@ -517,7 +517,7 @@ TEST(FeedwaterTrain, HeatCapacitiesCountWaterAndHotMetal) {
     const Capacities c1 = MeasureCapacities(s);
     s.p.EconMetalTemp = 1100.0;
     const Capacities c2 = MeasureCapacities(s);
-    Fwtr2(s);
+    Fwtr2(s.p);
     const double Plo = s.p.DrumPress, Phi = s.p.DrumPress + 300.0;
 
     // economizer: the metal at its own temperature; its share is linear in that temperature
@@ -556,7 +556,7 @@ TEST(FeedwaterTrain, ShaftHoldsWhenTheTurbineGivesThePumpsTheirHydraulicPower) {
     for (double excess : {0.0, 800.0, -2500.0}) {
       SCOPED_TRACE(excess);
       s.p.FeedPmpTurbTorque = load + excess;
-      Fwtr2(s);
+      Fwtr2(s.p);
       EXPECT_EQ(s.p.FeedPmpFlow, r.w);
       // torques near 2e4 lbf·ft: rounding near 1e-11
       EXPECT_NEAR(s.p.dFeedPmpTurbSpeed * kShaftInertia, excess, 1e-9);
@@ -572,7 +572,7 @@ TEST(FeedwaterTrain, LpHeaterMeansLieMidway) {
   s.p.CondVlvInPress = 230.0;
   s.p.CondPmpOutEnth = 56.0;
   s.p.LpHtrEnth = 199.0;
-  Fwtr2(s);
+  Fwtr2(s.p);
   EXPECT_EQ(s.p.LpHtrMeanPress, 265.0);
   EXPECT_EQ(s.p.LpHtrMeanEnth, 127.5);
 }

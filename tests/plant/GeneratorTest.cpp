@@ -51,7 +51,7 @@ TEST(Generator, RatedPowerAtThirtyDegreesIsAnEquilibrium) {
   s.p.GenRotorAngle = kPi / 6.0;
   s.p.GenRotorSpeed = kSyncSpeed;
   s.p.TurbMechPower = kRated;
-  Genr2(s);
+  Genr2(s.p);
   // sin(pi/6) rounds to one ulp below 0.5: GenElecPower is off by about 1e-7 ft·lbf/s, which over
   // J * w = 2.4e8 is 5e-16 rad/s²
   EXPECT_NEAR(s.p.GenElecPower, kRated, 1e-6);
@@ -73,7 +73,7 @@ TEST(Generator, ElectricalPowerPeaksAtTwiceRatedAtAQuarterTurn) {
     s.p.GenRotorAngle = c.angle;
     s.p.GenRotorSpeed = kSyncSpeed + 0.5;
     s.p.TurbMechPower = kRated;
-    Genr2(s);
+    Genr2(s.p);
     EXPECT_NEAR(s.p.GenElecPower / kRated, c.elecPerRated, 1e-15);
     // the rotor accelerates while the bus takes less than the turbine gives
     const double net = kRated - s.p.GenElecPower;

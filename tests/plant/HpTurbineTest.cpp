@@ -38,7 +38,7 @@ TEST(HpTurbine, FullLoadExhaustFlowIsTheReheatFlow) {
     SCOPED_TRACE(w);
     Sim s;
     SetFullLoadInputs(s, w);
-    Hpt2(s);
+    Hpt2(s.p);
     EXPECT_NEAR(s.p.HpExhFlow, kFullLoadReheatFlow, 0.01);
   }
 }
@@ -48,8 +48,8 @@ TEST(HpTurbine, FullLoadFromSuperheaterStates) {
   Sim s;
   InitStdySt100(s);  // the full-load states
   s.p.ReHtrDens = 0.665598852489978;
-  Shtr2(s);
-  Hpt2(s);
+  Shtr2(s.p);
+  Hpt2(s.p);
   EXPECT_NEAR(s.p.TurbStmFlow, kFullLoadInletFlow, 0.01);
   EXPECT_NEAR(s.p.HpExhFlow, kFullLoadReheatFlow, 0.01);
   // the HP section of a reheat unit gives roughly a quarter to a third of the rated 600 MW
@@ -65,7 +65,7 @@ TEST(HpTurbine, FullLoadFromSuperheaterStates) {
 TEST(HpTurbine, ZeroFlowCorrelationsAreUnguarded) {
   Sim s;
   SetFullLoadInputs(s, 0.0);
-  Hpt2(s);
+  Hpt2(s.p);
   // exact to the last digit: at w = 0 only the constant terms remain
   EXPECT_DOUBLE_EQ(s.p.HpExtFlow, -7.17593);
   EXPECT_DOUBLE_EQ(s.p.HpExhFlow, -17.15813 + 7.17593);
@@ -83,7 +83,7 @@ TEST(HpTurbine, WithdrawalsAndExhaustAddUpToInletFlow) {
     SCOPED_TRACE(w);
     Sim s;
     SetFullLoadInputs(s, w);
-    Hpt2(s);
+    Hpt2(s.p);
     double bleed = 0.0, ext = 0.0;
     hpext(w, bleed, ext);
     EXPECT_EQ(ext, s.p.HpExtFlow);
@@ -114,7 +114,7 @@ TEST(HpTurbine, ExhaustPressureDropIsQuadraticInReheatFlow) {
     SetFullLoadInputs(s, kFullLoadInletFlow);
     s.p.HotReHtrFlow = flow;
     s.p.ReHtrDens = dens;
-    Hpt2(s);
+    Hpt2(s.p);
     return s.p.HpExhPress - s.p.ReHtrOutPress;
   };
   const double d0 = drop(kFullLoadReheatFlow, 0.6656);
@@ -141,7 +141,7 @@ TEST(HpTurbine, PowerIsInletFlowTimesEnthalpyDrop) {
     Sim s;
     SetFullLoadInputs(s, c.w);
     s.p.ReHtrOutPress = c.reHtrOutPress;
-    Hpt2(s);
+    Hpt2(s.p);
     const double drop = s.p.SecSupHtrEnth - s.p.HpTurbExhEnth;  // Btu/lb
     // 778.17 ft·lbf per Btu; relative rounding of two products
     EXPECT_NEAR(s.p.HpTurbPower, c.w * drop * 778.17, 1e-12 * std::fabs(s.p.HpTurbPower));
@@ -154,7 +154,7 @@ TEST(HpTurbine, SteamFlowMeasurementFullScale) {
   // 1250 lb/s is the full scale 2054.8 of the measurement signal
   Sim s;
   SetFullLoadInputs(s, 1250.0);
-  Hpt2(s);
+  Hpt2(s.p);
   EXPECT_NEAR(s.p.StmFlowMeas, 2054.8, 1e-9);
 }
 

@@ -41,10 +41,10 @@ constexpr double kFlowRoundTol = 1e-9;  // lb/s
 void RunOperatingPoint(Sim& s, void (*init)(Sim&)) {
   init(s);
   for (int pass = 0; pass < 2; ++pass) {
-    Shtr2(s);
-    Hpt2(s);
-    Rhtr2(s);
-    Ilpt2(s);
+    Shtr2(s.p);
+    Hpt2(s.p);
+    Rhtr2(s.p);
+    Ilpt2(s.p);
   }
 }
 void RunFullLoad(Sim& s) { RunOperatingPoint(s, InitStdySt100); }
@@ -75,7 +75,7 @@ TEST(IpLpTurbine, FeedPumpTurbineValveHeldInPlaceAndScaled) {
     Sim s;
     RunFullLoad(s);
     s.p.FeedPmpTurbValvePos = c.raw;
-    Ilpt2(s);
+    Ilpt2(s.p);
     EXPECT_EQ(s.p.FeedPmpTurbValvePos, c.held);  // written back to the state
     EXPECT_NEAR(s.p.FeedPmpTurbStmFlow, c.flow, c.tol);
   }
@@ -141,7 +141,7 @@ TEST(IpLpTurbine, PowerUsesFullReheatAndLpFlows) {
     s.p.FeedPmpTurbMainStmFlow = c.fptMainFlow;
     if (c.hotReHtrFlow > 0.0) s.p.HotReHtrFlow = c.hotReHtrFlow;
     s.p.LpExhEnth = c.lpExhEnth;
-    Ilpt2(s);
+    Ilpt2(s.p);
     const double ipWork = s.p.HotReHtrFlow * (s.p.ReHtrEnth - s.p.CrossEnth);  // Btu/s
     const double lpWork = s.p.LpTurbFlow * (s.p.CrossEnth - s.p.LpExhEnth);    // Btu/s
     const double expected = s.p.HpTurbPower + 0.93 * kFtLbfPerBtu * (ipWork + lpWork);
@@ -166,7 +166,7 @@ TEST(IpLpTurbine, FeedPumpTurbineSteamSource) {
     Sim s;
     RunFullLoad(s);
     s.p.FeedPmpTurbMainStmFlow = c.mainFlow;
-    Ilpt2(s);
+    Ilpt2(s.p);
     // the crossover loses the feed-pump-turbine steam only when it feeds that turbine
     EXPECT_NEAR(CrossoverFptDraw(s), c.fromCrossover ? s.p.FeedPmpTurbStmFlow : 0.0, kFlowRoundTol);
     // and the turbine expands the steam of its source: crossover or throttle
@@ -184,7 +184,7 @@ TEST(IpLpTurbine, FeedPumpTurbineInletBelowExhaustEnthalpyBrakes) {
   RunFullLoad(s);
   s.p.FeedPmpTurbMainStmFlow = 38.5;
   s.p.SecSupHtrEnth = 1000.0;
-  Ilpt2(s);
+  Ilpt2(s.p);
   EXPECT_LT(s.p.FeedPmpTurbTorque, 0.0);
   // the torque at this speed carries the whole enthalpy drop of the steam flow
   EXPECT_NEAR(s.p.FeedPmpTurbTorque * s.p.FeedPmpTurbSpeed,

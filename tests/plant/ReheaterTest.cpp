@@ -128,7 +128,7 @@ TEST(Reheater, SprayIsReverseActingOnTheBottomOfTheBurnerTilt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tilt);
     s.p.BurnerTiltPos = c.tilt;
-    Rhtr2(s);
+    Rhtr2(s.p);
     EXPECT_DOUBLE_EQ(s.p.ReHtrSprayFlow, c.flow);
     EXPECT_GE(s.p.ReHtrSprayCmd, -2.0);
     EXPECT_LE(s.p.ReHtrSprayCmd, -1.0);
@@ -140,7 +140,7 @@ TEST(Reheater, FullLoadOutflowIsTheBuiltInReheatFlow) {
   Sim s;
   SetStates(s, kFullLoad);
   SetColdReheat(s);
-  Rhtr2(s);
+  Rhtr2(s.p);
   EXPECT_EQ(s.p.ReHtrSprayFlow, 0.0);
   EXPECT_EQ(s.p.ReHtrValvePos, 1.0);
   EXPECT_EQ(s.p.ReHtrInFlow, kFullLoadFlow);
@@ -158,9 +158,9 @@ TEST(Reheater, FullLoadFedByTheHpTurbineHoldsItsMassAndMeanState) {
   InitStdySt100(s);  // the full-load states
   SetStates(s, kFullLoad);
   s.p.ReHtrMetalTemp = 1350.0;
-  Shtr2(s);
-  Hpt2(s);
-  Rhtr2(s);
+  Shtr2(s.p);
+  Hpt2(s.p);
+  Rhtr2(s.p);
   EXPECT_EQ(s.p.ReHtrSprayFlow, 0.0);
   EXPECT_NEAR(s.p.HotReHtrFlow, s.p.ReHtrInFlow, kSteadyFlowTol);
   EXPECT_NEAR(s.p.dReHtrDens, 0.0, 1e-6);
@@ -194,7 +194,7 @@ TEST(Reheater, VolumeMassBalanceAndSprayMixing) {
     SetStates(s, *c.op);
     SetColdReheat(s);
     s.p.BurnerTiltPos = c.tilt;
-    Rhtr2(s);
+    Rhtr2(s.p);
     // mass: what the volume stores is the HP exhaust and the spray, less the hot reheat flow
     EXPECT_NEAR(s.p.dReHtrDens * kVolume, s.p.HpExhFlow + s.p.ReHtrSprayFlow - s.p.HotReHtrFlow,
                 kFlowRoundTol);
@@ -228,8 +228,8 @@ TEST(Reheater, SprayCoolsAndDensifiesTheInlet) {
     SetColdReheat(*s);
   }
   wet.p.BurnerTiltPos = 1.0;  // full spray
-  Rhtr2(dry);
-  Rhtr2(wet);
+  Rhtr2(dry.p);
+  Rhtr2(wet.p);
   EXPECT_DOUBLE_EQ(dry.p.ReHtrInEnth, dry.p.HpTurbExhEnth);
   EXPECT_LT(wet.p.ReHtrInEnth, dry.p.ReHtrInEnth);
   EXPECT_GT(wet.p.ReHtrInDens, dry.p.ReHtrInDens);
@@ -249,11 +249,11 @@ TEST(Reheater, GasHeatIsStoredInSteamAndMetal) {
     SetStates(s, kFullLoad);
     SetColdReheat(s);
     s.p.ReHtrMetalTemp = metalTemps[i];
-    Rhtr2(s);
+    Rhtr2(s.p);
     const double dEnth0 = s.p.dReHtrEnth;
     const double dDens0 = s.p.dReHtrDens;
     s.p.ReHtrHeat += kExtraHeat;
-    Rhtr2(s);
+    Rhtr2(s.p);
     // the extra heat is stored in steam and hot metal together
     EXPECT_NEAR((s.p.dReHtrEnth - dEnth0) * s.p.ReHtrHeatCap, kExtraHeat, 1e-9 * kExtraHeat);
     EXPECT_EQ(s.p.dReHtrDens, dDens0);  // heat does not move mass

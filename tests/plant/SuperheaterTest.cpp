@@ -124,7 +124,7 @@ TEST(Superheater, SprayIsReverseActingAndLimited) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.act);
     s.p.SupHtrSprayAct = c.act;
-    Shtr2(s);
+    Shtr2(s.p);
     EXPECT_DOUBLE_EQ(s.p.SupHtrSprayFlow, c.flow);
     EXPECT_GE(s.p.SupHtrSprayCmd, -5.0);
     EXPECT_LE(s.p.SupHtrSprayCmd, -1.0);
@@ -142,11 +142,11 @@ TEST(Superheater, ThrottleValveHeldInPlaceBeforeUse) {
     Sim s;
     SetStates(s, kFullLoad);
     s.p.TurbVlvPos = c.held;
-    Shtr2(s);
+    Shtr2(s.p);
     const double heldFlow = s.p.ThrottleFlow;
 
     s.p.TurbVlvPos = c.raw;
-    Shtr2(s);
+    Shtr2(s.p);
     EXPECT_EQ(s.p.TurbVlvPos, c.held);  // written back to the state
     EXPECT_EQ(s.p.ThrottleValveLift, c.held / 5.0);
     EXPECT_EQ(s.p.ThrottleFlow, heldFlow);  // the throttle law saw the held value
@@ -158,7 +158,7 @@ TEST(Superheater, ClosedValveSwitchesOnBothLowLoadTerms) {
   SetStates(s, kFullLoad);
   s.p.TurbVlvPos = 0.0;
   s.p.FeedPmpTurbStmFlow = 40.0;
-  Shtr2(s);
+  Shtr2(s.p);
   EXPECT_EQ(s.p.ThrottleFlow, 0.0);
   // the bleed polynomial is positive at every drum flow (its minimum is 19.8 lb/s at 410 lb/s)
   EXPECT_GT(s.p.PriSupHtrBleedFlow, 19.0);
@@ -178,7 +178,7 @@ TEST(Superheater, EmptiedSteamChestPassesNoSteam) {
     Sim s;
     SetStates(s, kFullLoad);
     s.p.StmChestDens = dens;
-    Shtr2(s);
+    Shtr2(s.p);
     EXPECT_EQ(s.p.TurbStmFlow, 0.0) << dens;
     EXPECT_TRUE(std::isfinite(s.p.dStmChestDens)) << dens;
   }
@@ -192,12 +192,12 @@ TEST(Superheater, LowLoadSwitchesAreStrictAtThreshold) {
   // the valve position that gives this throttle flow, refined ulp by ulp until the throttle law
   // gives the threshold exactly
   s.p.TurbVlvPos = 5.0;
-  Shtr2(s);
+  Shtr2(s.p);
   double pos = 5.0 * kThreshold / s.p.ThrottleFlow;
   bool exact = false;
   for (int i = 0; i < 200 && !exact; ++i) {
     s.p.TurbVlvPos = pos;
-    Shtr2(s);
+    Shtr2(s.p);
     if (s.p.ThrottleFlow == kThreshold) {
       exact = true;
     } else {
@@ -212,7 +212,7 @@ TEST(Superheater, LowLoadSwitchesAreStrictAtThreshold) {
   while (s.p.ThrottleFlow >= kThreshold) {
     pos = std::nextafter(pos, 0.0);
     s.p.TurbVlvPos = pos;
-    Shtr2(s);
+    Shtr2(s.p);
   }
   EXPECT_GT(s.p.PriSupHtrBleedFlow, 0.0);
   EXPECT_EQ(s.p.FeedPmpTurbMainStmFlow, 40.0);
@@ -221,12 +221,12 @@ TEST(Superheater, LowLoadSwitchesAreStrictAtThreshold) {
 TEST(Superheater, DrumFlowFollowsDrumToPrimaryPressureDifference) {
   Sim s;
   SetStates(s, kFullLoad);
-  Shtr2(s);
+  Shtr2(s.p);
   const double priPress = s.p.PriSupHtrPress;  // set by the states alone
   for (double dP : {-50.0, 0.0, 50.0}) {
     SCOPED_TRACE(dP);
     s.p.DrumPress = priPress + dP;
-    Shtr2(s);
+    Shtr2(s.p);
     const double W = s.p.DrumStmFlow;
     EXPECT_TRUE(std::isfinite(W));
     EXPECT_EQ(W < 0.0, dP < 0.0);  // a drum below the primary superheater draws steam back
@@ -242,7 +242,7 @@ TEST(Superheater, OperatingPointsHoldMainSteamWithLowLoadTermsOff) {
     SCOPED_TRACE(op.name);
     Sim s;
     SetStates(s, op);
-    Shtr2(s);
+    Shtr2(s.p);
     EXPECT_NEAR(s.p.SupHtrOutPress, kMainStmPress, kFitPressTol);
     EXPECT_NEAR(s.p.SupHtrOutTemp, kMainStmTemp, kFitTempTol);
     EXPECT_EQ(s.p.PriSupHtrBleedFlow, 0.0);
@@ -257,15 +257,15 @@ TEST(Superheater, PartLoadSpraysMoreThanFullLoad) {
   Sim full, part;
   SetStates(full, kFullLoad);
   SetStates(part, kPartLoad);
-  Shtr2(full);
-  Shtr2(part);
+  Shtr2(full.p);
+  Shtr2(part.p);
   EXPECT_GT(part.p.SupHtrSprayFlow, full.p.SupHtrSprayFlow);
 }
 
 TEST(Superheater, FullLoadSteamChestAndVolumeBalances) {
   Sim s;
   SetStates(s, kFullLoad);
-  Shtr2(s);
+  Shtr2(s.p);
   // at the steady state the chest density changes by less than about 1e-6 lb/ft³/s, that is the
   // throttle and first-stage flows agree to 700 ft³ * 1e-6 lb/ft³/s = 7e-4 lb/s
   EXPECT_NEAR(s.p.ThrottleFlow, s.p.TurbStmFlow, 7e-4);
@@ -293,7 +293,7 @@ TEST(Superheater, SteamPathConservesMassAcrossAllThreeVolumes) {
     Sim s;
     SetStates(s, *c.op);
     if (c.turbVlvPos >= 0.0) s.p.TurbVlvPos = c.turbVlvPos;
-    Shtr2(s);
+    Shtr2(s.p);
     const double stored =
         s.p.dPriSupHtrDens * 2000.0 + s.p.dSecSupHtrDens * 3000.0 + s.p.dStmChestDens * 700.0;
     const double net = s.p.DrumStmFlow + s.p.SupHtrSprayFlow - s.p.PriSupHtrBleedFlow -
@@ -331,11 +331,11 @@ TEST(Superheater, GasHeatGoesIntoItsOwnSuperheaterThroughSteamAndMetal) {
     s.p.SecSupHtrMetalTemp = 1400.0;
     s.p.PriSupHtrHeat = 2.0e5;
     s.p.SecSupHtrHeat = 2.5e5;
-    Shtr2(s);
+    Shtr2(s.p);
     const double dEnth0 = s.p.*c.dEnth;
     const double other0 = s.p.*c.otherDEnth;
     s.p.*c.heat += kExtraHeat;
-    Shtr2(s);
+    Shtr2(s.p);
     // the extra heat is stored in steam and hot metal together
     EXPECT_NEAR((s.p.*c.dEnth - dEnth0) * s.p.*c.heatCap, kExtraHeat, 1e-9 * kExtraHeat);
     EXPECT_GT(s.p.*c.heatCap, s.p.*c.stmMass);

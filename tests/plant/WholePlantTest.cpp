@@ -6,7 +6,7 @@
 
 #include "sim/CaldaPl2.h"
 #include "sim/limits.h"
-#include "sim/registry.h"
+#include "core/registry.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -28,7 +28,7 @@ std::unique_ptr<Sim> AtOperatingPoint(const char* menu,
 // (the one-stage lag of the call order) settle on the states.
 void SettleStage(Sim& s) {
   for (int i = 0; i < 10; ++i) {
-    for (StepFn module : s.stageOrder) module(s);
+    for (StepFn module : s.stageOrder) module(s.p);
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "sim/CaldaPl2.h"
 #include "sim/catalogue.h"
-#include "sim/registry.h"
+#include "core/registry.h"
 
 namespace {
 
@@ -20,6 +20,22 @@ TEST(Catalogue, NamesAreUniqueAndCoverEveryStateWithItsDerivative) {
     EXPECT_EQ(x->address(s), &(s.p.*r.x));
     EXPECT_EQ(dx->address(s), &(s.p.*r.dx));
   }
+}
+
+// The registry is built from the indices the modules declare: it must list the states in the
+// plant's index order.
+TEST(Catalogue, StateRegistryHoldsTheStatesInIndexOrder) {
+  const char* const order[kStateCount] = {
+      "GenRotorAngle", "EconEnth", "HpHtrEnth", "LpHtrEnth", "PriSupHtrEnth", "ReHtrEnth",
+      "SecSupHtrEnth", "CondPmpSpeed", "FDFanSpeed", "FeedPmpTurbSpeed", "IDFanSpeed",
+      "CircPmpSpeed", "GenRotorSpeed", "CrossDens", "DtrStmDens", "DrumStmDens", "PriSupHtrDens",
+      "ReHtrDens", "StmChestDens", "SecSupHtrDens", "WtrWallTemp", "DtrWtrVol", "DrumWtrVol",
+      "Int_GasRecircCtrl", "Int_LoadCtrlUnit", "Int_DtrLevelCtrl", "Int_FncPressCtrl",
+      "Int_DrumLevelCtrl", "TurbLoadRef", "Int_AirCtrl", "Int_FuelCtrl", "Int_ReHtrTempCtrl",
+      "Int_FeedWtrCtrl", "Int_CondFlowCtrl", "TurbVlvPos", "AirActPos", "CondVlvPos", "FuelActPos",
+      "FncPressActPos", "FeedPmpTurbValvePos", "FwVlvPos", "GasRecircActPos", "SupHtrSprayAct",
+      "BurnerTiltPos"};
+  for (int i = 0; i < kStateCount; ++i) EXPECT_EQ(kStateRegistry[i].name, order[i]) << i;
 }
 
 TEST(Catalogue, FlatNamesReachTheirOwners) {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "sim/CaldaPl2.h"
-#include "sim/registry.h"
+#include "core/registry.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -13,25 +13,21 @@ namespace {
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 
 // Stage functions standing in for plant modules.
-int ConstantRates(Sim& s) {
-  for (int i = 0; i < kStateCount; ++i) s.p.*kStateRegistry[i].dx = 0.5 * (i + 1) - 7.0;
-  return 0;
+void ConstantRates(Plant& p) {
+  for (int i = 0; i < kStateCount; ++i) p.*kStateRegistry[i].dx = 0.5 * (i + 1) - 7.0;
 }
-int Exponential(Sim& s) {
-  for (const StateEntry& e : kStateRegistry) s.p.*e.dx = s.p.*e.x;
-  return 0;
+void Exponential(Plant& p) {
+  for (const StateEntry& e : kStateRegistry) p.*e.dx = p.*e.x;
 }
 // Holds FwVlvPos at 5 during the stage (as a limiting module does) and keeps it rising at 1/s.
 double g_seenByLaterModule[4];
 int g_stage = 0;
-int HoldAtFive(Sim& s) {
-  if (s.p.FwVlvPos > 5.0) s.p.FwVlvPos = 5.0;
-  s.p.dFwVlvPos = 1.0;
-  return 0;
+void HoldAtFive(Plant& p) {
+  if (p.FwVlvPos > 5.0) p.FwVlvPos = 5.0;
+  p.dFwVlvPos = 1.0;
 }
-int LaterReader(Sim& s) {
-  g_seenByLaterModule[g_stage++ % 4] = s.p.FwVlvPos;
-  return 0;
+void LaterReader(Plant& p) {
+  g_seenByLaterModule[g_stage++ % 4] = p.FwVlvPos;
 }
 
 std::unique_ptr<Sim> StartedWith(std::span<const StepFn> order) {

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "sim/CaldaPl2.h"
-#include "sim/registry.h"
+#include "core/registry.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

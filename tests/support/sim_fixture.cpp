@@ -6,7 +6,7 @@
 
 namespace fixture {
 
-int NoPlant(Sim&) { return 0; }
+void NoPlant(Plant&) {}
 
 std::unique_ptr<Sim> LoadedSim(std::span<const StepFn> order) {
   auto s = std::make_unique<Sim>();

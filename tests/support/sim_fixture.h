@@ -10,7 +10,7 @@ namespace fixture {
 
 // A stage order with no plant at all: the executive's tests see states that only the integrator and
 // the operating points move, whatever part of the plant is built.
-int NoPlant(Sim& s);
+void NoPlant(Plant& p);
 inline constexpr StepFn kNoPlant[] = {NoPlant};
 
 // A simulation with its 18 panels loaded and the main panel shown, as after start-up, stepping

@@ -50,3 +50,6 @@ struct Plant : SupplyVars,
   M(SHTR2_VARS) M(HPT2_VARS) M(RHTR2_VARS) M(ILPT2_VARS) M(GENR2_VARS) M(CNDR2_VARS) M(BOIL2_VARS) M(FWTR2_VARS) \
   M(C_SH2_VARS) M(C_BR2_VARS) M(C_TR2_VARS) M(C_RH2_VARS) M(C_CN_VARS) M(C_FW_VARS) M(C_FT_VARS)  \
   M(C_FN_VARS) M(ADAPTIVE_OUTPUT_VARS)
+
+// A plant module or continuous controller of the fixed call order of a stage.
+using StepFn = void (*)(Plant&);

@@ -1,4 +1,4 @@
-#include "sim/integrator.h"
+#include "core/integrator.h"
 
 void BeginStep(const Plant& p, Integrator& rk) {
   for (int i = 0; i < kStateCount; ++i) {

@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "sim/registry.h"
+#include "core/registry.h"
 
 // Stage weights; element 0 is never read.
 inline constexpr std::array<double, 5> RKWeight = {0.0, 1.0, 2.0, 2.0, 1.0};
