@@ -14,17 +14,11 @@
 // clang-format off
 const std::array<AdaptiveLoopDef, 3> kAdaptiveLoops = {{
   {"FeedPmpTurbCtrl", &Plant::FwValvePressDrop, 0.0, 40.0, &Plant::FeedPmpTurbCtrlOut,
-   0.01, 0.01, 10.0, 10.0, 1.0, false,
-   &PanelHandles::FeedWtrPanel, 2, 35, 5, 3, 36,
-   &PanelHandles::KREV1Panel, &PanelHandles::RespPanel1, &PanelHandles::ParPanel1, 26, 32, 33, 1},
+   0.01, 0.01, 10.0, 10.0, 1.0, false},
   {"PresCtrl", &Plant::SupHtrOutPress, 0.0, 3015.0, &Plant::PresCtrlOut,
-   0.02, 0.1, 100.0, 1000.0, 1.0, false,
-   &PanelHandles::SteamPanel, 24, 34, 5, 3, 36,
-   &PanelHandles::KREV2Panel, &PanelHandles::RespPanel2, &PanelHandles::ParPanel2, 32, 26, 33, 2},
+   0.02, 0.1, 100.0, 1000.0, 1.0, false},
   {"SupHtrTempCtrl", &Plant::SupHtrOutTemp, 1159.67, 400.0, &Plant::SupHtrTempCtrlOut,
-   0.02, 0.1, 100.0, 1000.0, 0.5, true,
-   &PanelHandles::SuperHtrPanel, 18, 25, 5, 3, 36,
-   &PanelHandles::KREV3Panel, &PanelHandles::RespPanel3, &PanelHandles::ParPanel3, 26, 27, 28, 2},
+   0.02, 0.1, 100.0, 1000.0, 0.5, true},
 }};
 // clang-format on
 
@@ -83,10 +77,10 @@ void Synthesise(AdaptiveLoop& L) {
 }
 
 // A pop-up about loop n: the text's %d is the loop's number.
-void Warn(Sim& s, const char* title, const char* format, int n) {
+void Warn(Engine& e, const char* title, const char* format, int n) {
   char text[256];
   std::snprintf(text, sizeof text, format, n);
-  s.ui.MessagePopup(title, text);
+  Notify(e, title, text);
 }
 
 bool BuildCandidates(AdaptiveLoop& L) {
@@ -107,7 +101,7 @@ bool BuildCandidates(AdaptiveLoop& L) {
 
 // The end of the search: the best candidate by its criterion becomes the loop's model, the first
 // controller is designed on it, and the loop goes adaptive.
-void SelectCandidate(Sim& s, int n, AdaptiveLoop& L) {
+void SelectCandidate(Engine& e, int n, AdaptiveLoop& L) {
   L.Mode = 2;
   L.StructChanged = 1;
   L.FF = kAdaptiveForgetting;
@@ -140,7 +134,7 @@ void SelectCandidate(Sim& s, int n, AdaptiveLoop& L) {
     ReleaseModel(L);
     L.NoModel = 1;
     L.Mode = 4;
-    Warn(s, "Aviso: Diseño del controlador",
+    Warn(e, "Aviso: Diseño del controlador",
          "No es posible diseñar el controlador del lazo adaptable %d con la respuesta\n"
          "deseada elegida (revise el amortiguamiento): el lazo continúa en PID.",
          n);
@@ -150,6 +144,12 @@ void SelectCandidate(Sim& s, int n, AdaptiveLoop& L) {
 }
 
 }  // namespace
+
+bool TakeStructureChange(AdaptiveLoop& L) {
+  if (L.StructChanged != 1 || L.UHist.size() < 2) return false;
+  L.StructChanged = 0;
+  return true;
+}
 
 double PidMemory(const AdaptiveLoop& L) {
   if (L.UHist.size() < 2) return L.UPast;
@@ -175,8 +175,8 @@ double RstMemory(const AdaptiveLoop& L) {
   return sum;
 }
 
-int StructureSearch(Sim& s, int n) {
-  AdaptiveLoop& L = s.loop(n);
+int StructureSearch(Engine& e, int n) {
+  AdaptiveLoop& L = e.loop(n);
   const int k = L.SampleIdx;
   if (k == 1 && !BuildCandidates(L)) return 0;
   if (static_cast<int>(L.Cand.size()) != kCandidates) return 0;  // the set was never built
@@ -188,21 +188,21 @@ int StructureSearch(Sim& s, int n) {
   }
   if (k == L.IdentSkip + 1) L.ExcitOn = 1;
   // at IdentLen, or at once if IdentLen was lowered below the index meanwhile
-  if (k >= L.IdentLen) SelectCandidate(s, n, L);
+  if (k >= L.IdentLen) SelectCandidate(e, n, L);
   return 1;
 }
 
-int AdaptiveStep(Sim& s, int n) {
-  AdaptiveLoop& L = s.loop(n);
+int AdaptiveStep(Engine& e, int n) {
+  AdaptiveLoop& L = e.loop(n);
   const AdaptiveLoopDef& def = LoopDef(n);
-  double& output = s.p.*def.output;
+  double& output = e.p.*def.output;
   if (L.YHist.size() < kHistoryLength || L.UHist.size() < kHistoryLength ||
       L.RHist.size() < kHistoryLength || L.YFilt.size() < kHistoryLength ||
       L.UFilt.size() < kHistoryLength)
     return 0;  // histories not created: no operating point or no start yet
 
   // 1-2. measurement, set-point and error in signal units
-  const double y = control::Signal(s.p.*def.measured, def.lo, def.span);
+  const double y = control::Signal(e.p.*def.measured, def.lo, def.span);
   const double r = control::Signal(L.SP, def.lo, def.span);
   L.YHist[0] = y;
   L.RHist[0] = r;
@@ -218,12 +218,12 @@ int AdaptiveStep(Sim& s, int n) {
       u += Excitation(L, L.SampleIdx);  // after the clamp: u may leave the limits by its amplitude
       FilterSample(L);
       ++L.SampleIdx;
-      if (StructureSearch(s, n) == 0) {
+      if (StructureSearch(e, n) == 0) {
         // the candidates cannot be stored: leave identification for PID, cleanly
         ReleaseCandidates(L);
         L.Mode = 4;
         L.StructChanged = 1;
-        Warn(s, "Aviso: Identificación",
+        Warn(e, "Aviso: Identificación",
              "No fue posible obtener memoria para los modelos candidatos del lazo\n"
              "adaptable %d: la identificación se interrumpe y el lazo pasa a PID.",
              n);
@@ -275,30 +275,4 @@ int AdaptiveStep(Sim& s, int n) {
     L.UPast = RstMemory(L);
   }
   return 0;
-}
-
-void PanelRefresh(Sim& s, int n) {
-  AdaptiveLoop& L = s.loop(n);
-  const AdaptiveLoopDef& def = LoopDef(n);
-  const int own = s.*def.ownPanel;
-  if (L.UHist.size() < 2) return;
-  L.Chart[0] = s.p.*def.measured;
-  L.Chart[2] = L.UHist[1];
-  L.Chart[3] = s.p.*def.output;
-  if (L.HasModel()) {
-    L.Chart[4] = 5.0 * L.Theta[0];
-    L.Chart[5] = 3.0 * L.Theta[L.Design.NB];
-    L.Chart[6] = 5.0 * L.Cov[0] / L.Pinit;
-    s.ui.PlotStripChart(own, def.parChart, &L.Chart[4], 3, 0, 0, 4);
-  }
-  s.ui.PlotStripChart(own, def.measChart, &L.Chart[0], 1, 0, 0, 4);
-  s.ui.PlotStripChart(own, def.outChart, &L.Chart[2], def.outTraces, 0, 0, 4);
-  s.ui.SetCtrlVal(own, kSynthFailLed, L.SynthFail);
-  if (L.StructChanged == 1) {
-    L.StructChanged = 0;
-    s.ui.SetCtrlVal(own, kNACtl, L.NA);
-    s.ui.SetCtrlVal(own, kNBCtl, L.NB);
-    s.ui.SetCtrlVal(own, kNKCtl, L.NK);
-    s.ui.SetCtrlVal(s.*def.plantPanel, def.modeCtl, L.Mode);
-  }
 }

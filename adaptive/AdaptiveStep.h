@@ -5,10 +5,10 @@
 #include <array>
 #include <string_view>
 
-#include "sim/Sim.h"
+#include "engine/Engine.h"
 
 // What differs between the three loops: measured and output variables, signal range, excitation,
-// the values the station sets on mode entries, and where the station's controls are.
+// and the values the station sets on mode entries.
 struct AdaptiveLoopDef {
   std::string_view station;  // operator name, as in the callback names
   double Plant::*measured;   // engineering units
@@ -19,34 +19,26 @@ struct AdaptiveLoopDef {
   double identPinit, identGain;  // set when an identification starts from a model
   double resumePinit;            // set when adaptation resumes with a model
   bool resumeRestartsIndex;      // adaptation resumes at sample index 1
-  int PanelHandles::*plantPanel;
-  int spCtl, modeCtl, upCtl, downCtl, showCtl;  // on the plant panel
-  int PanelHandles::*ownPanel, PanelHandles::*respPanel, PanelHandles::*parPanel;
-  int measChart, outChart, parChart;  // on the adaptive panel
-  int outTraces;                      // traces of the output chart
 };
 
 extern const std::array<AdaptiveLoopDef, 3> kAdaptiveLoops;
 inline const AdaptiveLoopDef& LoopDef(int n) { return kAdaptiveLoops[n - 1]; }
-
-// Controls of every adaptive panel.
-inline constexpr int kPinitCtl = 11, kGainCtl = 13, kNACtl = 8, kNBCtl = 10, kNKCtl = 9;
-inline constexpr int kSynthFailLed = 22;
 
 // Result of a sample in which the structure search could not obtain its candidates.
 inline constexpr int kSearchStorageFailed = -20001;
 
 // One controller sample of loop n (1, 2, 3), after a completed integration step. Returns 0, or
 // kSearchStorageFailed (the loop then leaves identification for PID and says so).
-int AdaptiveStep(Sim& s, int n);
+int AdaptiveStep(Engine& e, int n);
 
 // One identification sample of the structure search (sample index already incremented): builds
 // the 33 candidates at k = 1, estimates each, and at k = IdentLen adopts the best one and designs
 // the first controller. Returns 1, or 0 when the candidates' storage cannot be obtained.
-int StructureSearch(Sim& s, int n);
+int StructureSearch(Engine& e, int n);
 
-// Charts of the adaptive panel, and the structure and mode when the controller changed them.
-void PanelRefresh(Sim& s, int n);
+// Whether the last sample changed the structure or the mode, for whoever shows the loop; the flag
+// is cleared. Never while the loop has no histories (nothing was sampled).
+bool TakeStructureChange(AdaptiveLoop& L);
 
 // The velocity-form PID's part from past samples: u(k-1) + q1 e(k-1) + q2 e(k-2) on the current
 // histories (the output as it stands without them).

@@ -11,8 +11,8 @@
 #include "app/matfile.h"
 #include "app/output_file.h"
 #include "app/report.h"
-#include "sim/CaldaPl2.h"
-#include "sim/catalogue.h"
+#include "console/CaldaPl2.h"
+#include "engine/catalogue.h"
 
 namespace app {
 

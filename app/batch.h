@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "sim/Sim.h"
-#include "sim/catalogue.h"
+#include "console/Sim.h"
+#include "engine/catalogue.h"
 #include "ui/ResourceFile.h"
 
 namespace app {

@@ -7,8 +7,8 @@
 
 #include "app/batch.h"
 #include "app/sweep.h"
-#include "sim/CaldaPl2.h"
-#include "sim/catalogue.h"
+#include "console/CaldaPl2.h"
+#include "engine/catalogue.h"
 #include "web/Server.h"
 
 namespace app {

@@ -14,7 +14,7 @@
 
 #include "app/batch.h"
 #include "app/output_file.h"
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 
 namespace app {
 namespace {

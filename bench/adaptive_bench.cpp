@@ -9,10 +9,11 @@
 
 #include "adaptive/AdaptiveLoop.h"
 #include "adaptive/Analysis.h"
+#include "console/AdaptiveStation.h"
 #include "adaptive/FuncGlob.h"
 #include "adaptive/AdaptiveStep.h"
 #include "adaptive/PolePlacement.h"
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 #include "tests/support/alloc_counter.h"
 
 namespace {
@@ -91,7 +92,7 @@ void Samples(benchmark::State& state, Sim& s, F&& prepare) {
     prepare();
     s.p.SupHtrOutTemp = 1459.67 + 2.0 * ((++k & 8) ? 1.0 : -1.0);
     AdaptiveStep(s, 3);
-    PanelRefresh(s, 3);
+    PanelRefresh(s, 3, TakeStructureChange(s.loop(3)));
   }
   CountAllocations(state, before);
 }

@@ -7,7 +7,7 @@
 // neither makes a heap allocation.
 #include <benchmark/benchmark.h>
 
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 #include "core/integrator.h"
 #include "tests/support/alloc_counter.h"
 

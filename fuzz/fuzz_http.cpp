@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 #include "web/Requests.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 #include "web/Assets.h"
 #include "web/Requests.h"
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "adaptive/AdaptiveStation.h"
+#include "console/AdaptiveStation.h"
 #include "adaptive/AdaptiveStep.h"
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/sim_fixture.h"
 
@@ -25,17 +25,17 @@ std::unique_ptr<Sim> Started() {
 void Sample(Sim& s, int n, int times = 1) {
   for (int i = 0; i < times; ++i) {
     AdaptiveStep(s, n);
-    PanelRefresh(s, n);
+    PanelRefresh(s, n, TakeStructureChange(s.loop(n)));
   }
 }
 
 void SelectMode(Sim& s, int n, int mode) {
-  const AdaptiveLoopDef& d = LoopDef(n);
+  const AdaptiveLoopView& d = LoopView(n);
   ASSERT_FALSE(s.ui.commit(s.*d.plantPanel, d.modeCtl, static_cast<double>(mode)));
 }
 
 int ShownMode(Sim& s, int n) {
-  const AdaptiveLoopDef& d = LoopDef(n);
+  const AdaptiveLoopView& d = LoopView(n);
   return static_cast<int>(s.ui.value(s.*d.plantPanel, d.modeCtl));
 }
 
@@ -191,9 +191,11 @@ TEST(AdaptiveLoop, StorageFailureOfTheSearchLeavesIdentificationForPid) {
   EXPECT_EQ(L.Mode, 4);
   EXPECT_TRUE(L.Cand.empty());
   EXPECT_EQ(s->p.FeedPmpTurbCtrlOut, out);  // the sample did not update the output
+  ASSERT_EQ(s->notices.size(), 1u);
+  EXPECT_EQ(s->notices.back().title, "Aviso: Identificación");
+  ShowNotices(*s);
   ASSERT_EQ(s->ui.popups().size(), shown + 1);
-  EXPECT_EQ(s->ui.popups().back().title, "Aviso: Identificación");
-  PanelRefresh(*s, 1);
+  PanelRefresh(*s, 1, TakeStructureChange(s->loop(1)));
   EXPECT_EQ(ShownMode(*s, 1), 4);
   Sample(*s, 1, 3);  // and the PID carries on
   EXPECT_EQ(L.Mode, 4);
@@ -369,15 +371,16 @@ TEST(AdaptiveLoop, ManualButtonsStepTheOutputWithinItsLimits) {
   for (const Case& c : {Case{1, 4.995}, Case{2, 4.95}}) {
     auto s = Started();
     const AdaptiveLoopDef& d = LoopDef(c.n);
+    const AdaptiveLoopView& v = LoopView(c.n);
     SelectMode(*s, c.n, 5);
-    EXPECT_TRUE(s->ui.inputEnabled(s.get()->*d.plantPanel, d.upCtl));
+    EXPECT_TRUE(s->ui.inputEnabled(s.get()->*v.plantPanel, v.upCtl));
     s->p.*d.output = c.from;
-    ASSERT_FALSE(s->ui.commit(s.get()->*d.plantPanel, d.upCtl));
+    ASSERT_FALSE(s->ui.commit(s.get()->*v.plantPanel, v.upCtl));
     EXPECT_NEAR(s->p.*d.output, 5.0, 1e-12) << c.n;
-    ASSERT_FALSE(s->ui.commit(s.get()->*d.plantPanel, d.upCtl));
+    ASSERT_FALSE(s->ui.commit(s.get()->*v.plantPanel, v.upCtl));
     EXPECT_EQ(s->p.*d.output, 5.0);
     SelectMode(*s, c.n, 4);
-    EXPECT_FALSE(s->ui.inputEnabled(s.get()->*d.plantPanel, d.upCtl));
+    EXPECT_FALSE(s->ui.inputEnabled(s.get()->*v.plantPanel, v.upCtl));
   }
 }
 

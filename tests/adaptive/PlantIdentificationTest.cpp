@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "adaptive/AdaptiveStep.h"
-#include "sim/CaldaPl2.h"
-#include "sim/catalogue.h"
+#include "console/AdaptiveStation.h"
+#include "console/CaldaPl2.h"
+#include "engine/catalogue.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -24,9 +25,10 @@ TEST(PlantIdentification, EachLoopIdentifiesAdaptsAndFreezes) {
     s->ui.pickMenu("StartFun");
     fixture::Tick(*s, 200);
     const AdaptiveLoopDef& def = LoopDef(n);
-    const int plant = s.get()->*def.plantPanel;
+    const AdaptiveLoopView& view = LoopView(n);
+    const int plant = s.get()->*view.plantPanel;
     AdaptiveLoop& L = s->loop(n);
-    ASSERT_FALSE(s->ui.commit(plant, def.modeCtl, 1.0));
+    ASSERT_FALSE(s->ui.commit(plant, view.modeCtl, 1.0));
 
     int samples = 0, firstAdaptive = 0, firstFixed = 0;
     for (int tick = 0; tick < 13000 && !s->limitStop; ++tick) {
@@ -40,7 +42,7 @@ TEST(PlantIdentification, EachLoopIdentifiesAdaptsAndFreezes) {
       }
       if (L.Mode == 2 && firstAdaptive == 0) firstAdaptive = samples;
       if (L.Mode == 3 && firstFixed == 0) firstFixed = samples;
-      EXPECT_EQ(s->ui.value(plant, def.modeCtl), L.Mode);
+      EXPECT_EQ(s->ui.value(plant, view.modeCtl), L.Mode);
       if (L.Mode >= 2) {
         const double u = s->p.*def.output;
         ASSERT_GE(u, L.Umin);
@@ -76,13 +78,13 @@ TEST(PlantIdentification, BadlyConditionedDesignsAreNeverRefused) {
     auto s = fixture::LoadedSim(DefaultStageOrder());
     s->ui.pickMenu("StdySt100");
     s->ui.pickMenu("StartFun");
-    const AdaptiveLoopDef& def = LoopDef(c.n);
+    const AdaptiveLoopView& view = LoopView(c.n);
     const AdaptiveLoop& L = s->loop(c.n);
     int syntheses = 0;
     for (int tick = 0; tick < c.ticks && !s->limitStop; ++tick) {
       for (int at : c.identifyAtTick) {
         if (tick == at) {
-          ASSERT_FALSE(s->ui.commit(s.get()->*def.plantPanel, def.modeCtl, 1.0));
+          ASSERT_FALSE(s->ui.commit(s.get()->*view.plantPanel, view.modeCtl, 1.0));
         }
       }
       const int before = L.SampleCount;

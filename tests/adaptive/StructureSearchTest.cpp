@@ -10,7 +10,7 @@
 
 #include "adaptive/AdaptiveStep.h"
 #include "adaptive/Analysis.h"
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 
 namespace {
 

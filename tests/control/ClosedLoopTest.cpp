@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 #include "core/registry.h"
 #include "tests/support/sim_fixture.h"
 

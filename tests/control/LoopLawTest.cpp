@@ -10,11 +10,12 @@
 #include "control/C_br2.h"
 #include "control/C_rh2.h"
 #include "control/C_tr2.h"
-#include "control/Station.h"
+#include "console/Station.h"
 #include "control/c_cn.h"
 #include "control/c_fn.h"
 #include "control/c_fw.h"
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
+#include "engine/operating_points.h"
 
 namespace {
 

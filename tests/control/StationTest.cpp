@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "control/Station.h"
-#include "sim/CaldaPl2.h"
+#include "console/Station.h"
+#include "console/CaldaPl2.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

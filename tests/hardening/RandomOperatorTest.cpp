@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/CaldaPl2.h"
-#include "sim/catalogue.h"
+#include "console/CaldaPl2.h"
+#include "engine/catalogue.h"
 #include "core/integrator.h"
 #include "tests/support/sim_fixture.h"
 

@@ -9,8 +9,9 @@
 #include "plant/arflow.h"
 #include "plant/fnxfer.h"
 #include "plant/hxfer.h"
-#include "sim/CaldaPl2.h"
-#include "sim/Sim.h"
+#include "console/CaldaPl2.h"
+#include "engine/operating_points.h"
+#include "console/Sim.h"
 
 namespace {
 

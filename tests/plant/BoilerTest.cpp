@@ -10,8 +10,9 @@
 #include "plant/drum.h"
 #include "plant/fwstat.h"
 #include "plant/rwflow.h"
-#include "sim/CaldaPl2.h"
-#include "sim/Sim.h"
+#include "console/CaldaPl2.h"
+#include "engine/operating_points.h"
+#include "console/Sim.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void SetDeaeratorSaturation(Plant& p) {
   p.DtrStmEnth = q.hs;
 }
 
-using InitFn = void (*)(Sim&);
+using InitFn = void (*)(Engine&);
 struct OperatingPoint {
   const char* name;
   InitFn init;

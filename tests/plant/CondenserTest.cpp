@@ -22,8 +22,9 @@
 #include "plant/destmr.h"
 #include "plant/lwstat.h"
 #include "plant/torque.h"
-#include "sim/CaldaPl2.h"
-#include "sim/Sim.h"
+#include "console/CaldaPl2.h"
+#include "engine/operating_points.h"
+#include "console/Sim.h"
 
 namespace {
 

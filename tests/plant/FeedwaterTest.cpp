@@ -15,8 +15,9 @@
 #include "plant/drstat.h"
 #include "plant/fwflow.h"
 #include "plant/fwstat.h"
-#include "sim/CaldaPl2.h"
-#include "sim/Sim.h"
+#include "console/CaldaPl2.h"
+#include "engine/operating_points.h"
+#include "console/Sim.h"
 
 namespace {
 
@@ -266,7 +267,7 @@ TEST(FeedwaterTrain, OperatingPointsGiveTheValveDropTheirFeedPumpLoopMeasured) {
   // few 1e-13 psi) and the stored signal carries 15 digits (5e-14 psi): 1e-9 psi.
   struct Case {
     const char* name;
-    void (*init)(Sim&);
+    void (*init)(Engine&);
     double y;
   };
   const Case cases[] = {{"100 %", InitStdySt100, 4.00000069728176},

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "plant/Genr2.h"
-#include "sim/CaldaPl2.h"
-#include "sim/Sim.h"
+#include "console/CaldaPl2.h"
+#include "console/Sim.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

@@ -7,8 +7,9 @@
 #include "plant/Shtr2.h"
 #include "plant/hpext.h"
 #include "plant/hpstat.h"
-#include "sim/CaldaPl2.h"
-#include "sim/Sim.h"
+#include "console/CaldaPl2.h"
+#include "engine/operating_points.h"
+#include "console/Sim.h"
 
 namespace {
 

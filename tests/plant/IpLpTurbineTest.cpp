@@ -14,8 +14,9 @@
 #include "plant/fpturb.h"
 #include "plant/lpext.h"
 #include "plant/lsstat.h"
-#include "sim/CaldaPl2.h"
-#include "sim/Sim.h"
+#include "console/CaldaPl2.h"
+#include "engine/operating_points.h"
+#include "console/Sim.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr double kFlowRoundTol = 1e-9;  // lb/s
 // Hpt2 reads the hot reheat pressure and flow of the previous stage, so two passes are made: the
 // second sees the reheater's outputs at the operating point's states. The condenser values are the
 // built-in (full-load) ones.
-void RunOperatingPoint(Sim& s, void (*init)(Sim&)) {
+void RunOperatingPoint(Sim& s, void (*init)(Engine&)) {
   init(s);
   for (int pass = 0; pass < 2; ++pass) {
     Shtr2(s.p);
@@ -84,7 +85,7 @@ TEST(IpLpTurbine, FeedPumpTurbineValveHeldInPlaceAndScaled) {
 TEST(IpLpTurbine, OperatingPointCrossoverIsSteady) {
   struct Case {
     const char* name;
-    void (*init)(Sim&);
+    void (*init)(Engine&);
   };
   const Case cases[] = {{"100 %", InitStdySt100}, {"77.5 %", InitStdySt77}};
   for (const Case& c : cases) {

@@ -10,8 +10,9 @@
 #include "plant/Shtr2.h"
 #include "plant/rhstat.h"
 #include "plant/rystat.h"
-#include "sim/CaldaPl2.h"
-#include "sim/Sim.h"
+#include "console/CaldaPl2.h"
+#include "engine/operating_points.h"
+#include "console/Sim.h"
 
 namespace {
 

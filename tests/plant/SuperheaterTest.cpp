@@ -8,7 +8,7 @@
 #include "plant/shflow.h"
 #include "plant/shstat.h"
 #include "plant/systat.h"
-#include "sim/Sim.h"
+#include "console/Sim.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "sim/CaldaPl2.h"
-#include "sim/limits.h"
+#include "console/CaldaPl2.h"
+#include "engine/limits.h"
 #include "core/registry.h"
 #include "tests/support/sim_fixture.h"
 

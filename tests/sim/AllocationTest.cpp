@@ -1,7 +1,7 @@
 // A tick, test actions and the sample counters included, makes no heap allocation.
 #include <gtest/gtest.h>
 
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/sim_fixture.h"
 

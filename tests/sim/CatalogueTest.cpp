@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "sim/CaldaPl2.h"
-#include "sim/catalogue.h"
+#include "console/CaldaPl2.h"
+#include "engine/catalogue.h"
 #include "core/registry.h"
 
 namespace {

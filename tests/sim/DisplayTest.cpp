@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/sim_fixture.h"
 

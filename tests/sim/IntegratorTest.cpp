@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 #include "core/registry.h"
 #include "tests/support/sim_fixture.h"
 

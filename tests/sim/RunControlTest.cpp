@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "adaptive/AdaptiveStep.h"
-#include "sim/CaldaPl2.h"
+#include "console/AdaptiveStation.h"
+#include "console/CaldaPl2.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST(Step, LoadRampTestTimelines) {
           EXPECT_EQ(L.Gain, 1.0);
           EXPECT_EQ(L.Converged, 0);
           EXPECT_EQ(L.Cov, (std::vector<double>{1.0, 0.0, 0.0, 1.0}));
-          const int own = (*s).*LoopDef(n).ownPanel;
+          const int own = (*s).*LoopView(n).ownPanel;
           EXPECT_EQ(s->ui.value(own, 11), 1.0);
           EXPECT_EQ(s->ui.value(own, 13), 1.0);
         }

@@ -3,7 +3,7 @@
 // the test on the evaluation panel, quit. The assertions are on what the panels show.
 #include <gtest/gtest.h>
 
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "sim/catalogue.h"
+#include "engine/catalogue.h"
 
 namespace fixture {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 
 namespace fixture {
 

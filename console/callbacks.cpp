@@ -2,9 +2,9 @@
 // items and timer. A name the file uses but this table lacks stops start-up.
 #include <array>
 
-#include "adaptive/AdaptiveStation.h"
-#include "control/Station.h"
-#include "sim/CaldaPl2.h"
+#include "console/AdaptiveStation.h"
+#include "console/Station.h"
+#include "console/CaldaPl2.h"
 
 namespace {
 

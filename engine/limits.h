@@ -6,7 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "sim/Sim.h"
+#include "core/Plant.h"
+#include "engine/Engine.h"
 
 struct RangeLimit {
   std::string_view name;
@@ -62,9 +63,9 @@ inline constexpr auto kRangeLimits = [] {
 }();
 // clang-format on
 
-// Checks the states and the monitored ranges (s.rangeLimits: kRangeLimits, none for a plant of a
-// test's own, see UsePlant). On the first violation records it in s.limitStop,
-// sets SimPaused, tells the operator and returns true.
-bool CheckSimulationLimits(Sim& s);
+// Checks the states and the monitored ranges (e.rangeLimits: kRangeLimits, none for a plant of a
+// test's own, see UsePlant). On the first violation records it in e.limitStop, sets SimPaused,
+// puts a notice for the operator in the outbox and returns true.
+bool CheckSimulationLimits(Engine& e);
 
 inline constexpr const char* kLimitTitle = "Límite de simulación";

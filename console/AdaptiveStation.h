@@ -4,7 +4,30 @@
 // and return 0.
 #pragma once
 
-#include "sim/Sim.h"
+#include <array>
+
+#include "console/Sim.h"
+
+// Where each adaptive loop is shown: its station on a plant panel, its own panel, the desired-
+// response and initial-parameter panels, and the charts of its own panel.
+struct AdaptiveLoopView {
+  int PanelHandles::*plantPanel;
+  int spCtl, modeCtl, upCtl, downCtl, showCtl;  // on the plant panel
+  int PanelHandles::*ownPanel, PanelHandles::*respPanel, PanelHandles::*parPanel;
+  int measChart, outChart, parChart;  // on the adaptive panel
+  int outTraces;                      // traces of the output chart
+};
+
+extern const std::array<AdaptiveLoopView, 3> kAdaptiveViews;
+inline const AdaptiveLoopView& LoopView(int n) { return kAdaptiveViews[n - 1]; }
+
+// Controls of every adaptive panel.
+inline constexpr int kPinitCtl = 11, kGainCtl = 13, kNACtl = 8, kNBCtl = 10, kNKCtl = 9;
+inline constexpr int kSynthFailLed = 22;
+
+// Charts of the adaptive panel after a sample, and the structure and mode when the sample changed
+// them.
+void PanelRefresh(Sim& s, int n, bool structureChanged);
 
 // The callbacks, by action and station (loop 1 FeedPmpTurbCtrl, 2 PresCtrl, 3 SupHtrTempCtrl).
 // clang-format off

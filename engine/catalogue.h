@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-struct Sim;
+struct Engine;
 
 enum class VarType { Double, Int };
 
@@ -18,9 +18,9 @@ struct CatalogueEntry {
   VarType type;
   std::string unit;  // empty for flags, counters and modes
   std::string meaning;
-  std::function<void*(Sim&)> address;
+  std::function<void*(Engine&)> address;
 
-  double read(Sim& s) const;
+  double read(Engine& e) const;
 };
 
 // All entries: plant variables in declaration order, then the executive, then the three adaptive

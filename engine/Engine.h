@@ -1,20 +1,20 @@
-// One simulation: the plant, the three adaptive loops, the clock and flags of the executive, the
-// integrator and the panel runtime. Step functions and callbacks take it by reference, so tests,
-// batch runs and sweeps can hold many independent simulations in one process.
+// One simulation as a value that knows no screen: the plant, the three adaptive loops, the
+// integrator, the clock and run flags, the load-ramp test, the limits of simulation and an outbox
+// of notices for the operator. Whoever presents the simulation (the panels, a batch run, a test)
+// reads the engine and shows its notices; nothing here draws or asks.
 #pragma once
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "adaptive/AdaptiveLoop.h"
 #include "core/Plant.h"
 #include "core/integrator.h"
-#include "ui/Runtime.h"
 
-struct Sim;
 struct RangeLimit;
 
 // Clock, run flags, load-ramp test and panel flags of the executive.
@@ -45,21 +45,6 @@ struct ExecVars {
   EXEC_VARS(CALDA_DECLARE_STATE, CALDA_DECLARE_VAR)
 };
 
-// Handles of the 18 panels, set once by LoadPanels (0 until then).
-// clang-format off
-#define PANEL_HANDLES(P) \
-  P(MainPanel, 11) P(SteamPanel, 1) P(SuperHtrPanel, 17) P(ReHtrPanel, 12) P(TurbinePanel, 18) \
-  P(CondPanel, 5) P(FeedWtrPanel, 7) P(KREV1Panel, 2) P(KREV2Panel, 3) P(KREV3Panel, 4) \
-  P(EvalPanel, 6) P(ParPanel, 16) P(RespPanel1, 13) P(RespPanel2, 14) P(RespPanel3, 15) \
-  P(ParPanel1, 8) P(ParPanel2, 9) P(ParPanel3, 10)
-// clang-format on
-
-struct PanelHandles {
-#define CALDA_DECLARE_HANDLE(name, resource) int name = 0;
-  PANEL_HANDLES(CALDA_DECLARE_HANDLE)
-#undef CALDA_DECLARE_HANDLE
-};
-
 // The first limit of simulation that was violated: the run is frozen from then on.
 struct LimitStop {
   std::string name;
@@ -68,13 +53,15 @@ struct LimitStop {
   std::string reason;
 };
 
-struct Sim : ExecVars, PanelHandles {
-  // Binds the resource file's callbacks to the program's callback table; throws ui::ResourceError
-  // when a name does not resolve. Panels are loaded by LoadPanels.
-  explicit Sim(std::shared_ptr<const ui::ResourceFile> uir);
-  Sim();  // with the resource file compiled into the program
-  Sim(const Sim&) = delete;
-  Sim& operator=(const Sim&) = delete;
+// A message for the operator, raised by the engine (a refused test loop, a failed design, a limit
+// of simulation), in the order raised.
+struct Notice {
+  std::string title;
+  std::string text;
+};
+
+struct Engine : ExecVars {
+  Engine();
 
   Plant p;
   std::array<AdaptiveLoop, 3> KREV{AdaptiveLoop(1), AdaptiveLoop(2), AdaptiveLoop(3)};
@@ -82,13 +69,19 @@ struct Sim : ExecVars, PanelHandles {
   std::span<const StepFn> stageOrder;       // the fixed call order of one stage
   std::span<const RangeLimit> rangeLimits;  // physical ranges monitored after each tick
   std::optional<LimitStop> limitStop;
-  std::array<double, 2> FuelAirChartPair{};  // fuel and air actuator positions, chart 55 of SteamPanel
-  ui::Runtime ui;
+  std::vector<Notice> notices;  // the outbox: taken and emptied by whoever presents the engine
 
   AdaptiveLoop& loop(int n) { return KREV[n - 1]; }
+  const AdaptiveLoop& loop(int n) const { return KREV[n - 1]; }
 };
+
+// Puts a notice in the outbox.
+void Notify(Engine& e, std::string_view title, std::string_view text);
+
+// The fixed call order of the plant modules and continuous controllers within one stage.
+std::span<const StepFn> DefaultStageOrder();
 
 // Steps `order` instead of the program's plant (tests, experiments). Any other order than the
 // program's own leaves the missing modules' variables at zero, so the physical ranges of the plant
 // are not watched for it; the finite check of the states stays.
-void UsePlant(Sim& s, std::span<const StepFn> order);
+void UsePlant(Engine& e, std::span<const StepFn> order);

@@ -1,6 +1,6 @@
 // The six plant panels: a show button on the main panel toggles its panel, the BACK button of the
 // panel hides it. Each flag records whether the last action displayed (1) or hid (0) the panel.
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 
 namespace {
 

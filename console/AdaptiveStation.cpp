@@ -1,9 +1,20 @@
-#include "adaptive/AdaptiveStation.h"
+#include "console/AdaptiveStation.h"
 
 #include <cstdio>
 
 #include "adaptive/AdaptiveStep.h"
 #include "adaptive/Analysis.h"
+
+// clang-format off
+const std::array<AdaptiveLoopView, 3> kAdaptiveViews = {{
+  {&PanelHandles::FeedWtrPanel, 2, 35, 5, 3, 36,
+   &PanelHandles::KREV1Panel, &PanelHandles::RespPanel1, &PanelHandles::ParPanel1, 26, 32, 33, 1},
+  {&PanelHandles::SteamPanel, 24, 34, 5, 3, 36,
+   &PanelHandles::KREV2Panel, &PanelHandles::RespPanel2, &PanelHandles::ParPanel2, 32, 26, 33, 2},
+  {&PanelHandles::SuperHtrPanel, 18, 25, 5, 3, 36,
+   &PanelHandles::KREV3Panel, &PanelHandles::RespPanel3, &PanelHandles::ParPanel3, 26, 27, 28, 2},
+}};
+// clang-format on
 
 namespace {
 
@@ -18,7 +29,7 @@ constexpr int kShortIdentLen = 20;  // identification length once an initial par
 
 bool Commit(int event) { return event == ui::EVENT_COMMIT; }
 
-int Own(Sim& s, int n) { return s.*LoopDef(n).ownPanel; }
+int Own(Sim& s, int n) { return s.*LoopView(n).ownPanel; }
 
 // ---- simple value entries: read into the field; their effect comes later ----
 
@@ -85,7 +96,7 @@ void ShowEstimator(Sim& s, int n) {
 int ModSP(Sim& s, int n, int event) {
   if (!Commit(event)) return 0;
   AdaptiveLoop& L = s.loop(n);
-  const AdaptiveLoopDef& def = LoopDef(n);
+  const AdaptiveLoopView& def = LoopView(n);
   s.ui.GetCtrlVal(s.*def.plantPanel, def.spCtl, L.SP);
   if (!L.HasModel() || L.Mode == 4) return 0;
   // a new set-point restarts the adaptation of a frozen loop with a fresh covariance
@@ -105,15 +116,16 @@ int ChangeMode(Sim& s, int n, int event) {
   if (!Commit(event)) return 0;
   AdaptiveLoop& L = s.loop(n);
   const AdaptiveLoopDef& def = LoopDef(n);
-  const int plant = s.*def.plantPanel;
+  const AdaptiveLoopView& view = LoopView(n);
+  const int plant = s.*view.plantPanel;
   // 1. leaving (or re-entering) identification drops the search's candidates
   const bool wasIdentifying = L.Mode == 1;
   if (wasIdentifying) ReleaseCandidates(L);
   // 2-3. the new mode; manual buttons only in manual
-  s.ui.GetCtrlVal(plant, def.modeCtl, L.Mode);
+  s.ui.GetCtrlVal(plant, view.modeCtl, L.Mode);
   if (L.Mode != 5) {
-    s.ui.SetInputMode(plant, def.upCtl, 0);
-    s.ui.SetInputMode(plant, def.downCtl, 0);
+    s.ui.SetInputMode(plant, view.upCtl, 0);
+    s.ui.SetInputMode(plant, view.downCtl, 0);
   }
   // 4. entry action
   switch (L.Mode) {
@@ -155,7 +167,7 @@ int ChangeMode(Sim& s, int n, int event) {
         }
         L.NoModel = 0;
         L.ExcitOn = 1;
-        const int par = s.*def.parPanel;
+        const int par = s.*view.parPanel;
         s.ui.DisplayPanel(par);
         constexpr int kBCtl[] = {5, 4, 3}, kACtl[] = {8, 7, 6};
         for (int j = 0; j < L.NB && j < 3; ++j) s.ui.SetInputMode(par, kBCtl[j], 1);
@@ -169,8 +181,8 @@ int ChangeMode(Sim& s, int n, int event) {
       L.UPast = PidMemory(L);
       break;
     case 5:
-      s.ui.SetInputMode(plant, def.upCtl, 1);
-      s.ui.SetInputMode(plant, def.downCtl, 1);
+      s.ui.SetInputMode(plant, view.upCtl, 1);
+      s.ui.SetInputMode(plant, view.downCtl, 1);
       break;
     default:
       break;
@@ -255,7 +267,7 @@ int ModTi(Sim& s, int n, int event) {
 int ModDesResp(Sim& s, int n, int event) {
   if (!Commit(event)) return 0;
   AdaptiveLoop& L = s.loop(n);
-  const int resp = s.*LoopDef(n).respPanel;
+  const int resp = s.*LoopView(n).respPanel;
   s.ui.GetCtrlVal(Own(s, n), kDesRespCtl, L.DesRespSel);
   s.ui.DisplayPanel(resp);
   if (L.DesRespSel == 1) {  // one real pole
@@ -274,7 +286,7 @@ int ModDesResp(Sim& s, int n, int event) {
 
 // ---- the response panel ----
 
-int Resp(Sim& s, int n) { return s.*LoopDef(n).respPanel; }
+int Resp(Sim& s, int n) { return s.*LoopView(n).respPanel; }
 int ModPole(Sim& s, int n, int e) { return Read(s, Resp(s, n), kPoleCtl, &AdaptiveLoop::Pole, n, e); }
 int ModWn(Sim& s, int n, int e) { return Read(s, Resp(s, n), kWnCtl, &AdaptiveLoop::Wn, n, e); }
 int ModZ(Sim& s, int n, int e) { return Read(s, Resp(s, n), kZCtl, &AdaptiveLoop::Z, n, e); }
@@ -287,7 +299,7 @@ int ModParameter(Sim& s, int n, bool a, int j, int control, int event) {
   if (!Commit(event)) return 0;
   AdaptiveLoop& L = s.loop(n);
   double v = 0.0;
-  s.ui.GetCtrlVal(s.*LoopDef(n).parPanel, control, v);
+  s.ui.GetCtrlVal(s.*LoopView(n).parPanel, control, v);
   if (a && j == 1) L.IdentLen = kShortIdentLen;
   // only into the model, and only a parameter it has
   if (!L.HasModel()) return 0;
@@ -327,6 +339,32 @@ int Hide(Sim& s, int panel, int event) {
 constexpr int kFeedPmpTurbCtrl = 1, kPresCtrl = 2, kSupHtrTempCtrl = 3;
 
 }  // namespace
+
+void PanelRefresh(Sim& s, int n, bool structureChanged) {
+  AdaptiveLoop& L = s.loop(n);
+  const AdaptiveLoopDef& def = LoopDef(n);
+  const AdaptiveLoopView& view = LoopView(n);
+  const int own = s.*view.ownPanel;
+  if (L.UHist.size() < 2) return;
+  L.Chart[0] = s.p.*def.measured;
+  L.Chart[2] = L.UHist[1];
+  L.Chart[3] = s.p.*def.output;
+  if (L.HasModel()) {
+    L.Chart[4] = 5.0 * L.Theta[0];
+    L.Chart[5] = 3.0 * L.Theta[L.Design.NB];
+    L.Chart[6] = 5.0 * L.Cov[0] / L.Pinit;
+    s.ui.PlotStripChart(own, view.parChart, &L.Chart[4], 3, 0, 0, 4);
+  }
+  s.ui.PlotStripChart(own, view.measChart, &L.Chart[0], 1, 0, 0, 4);
+  s.ui.PlotStripChart(own, view.outChart, &L.Chart[2], view.outTraces, 0, 0, 4);
+  s.ui.SetCtrlVal(own, kSynthFailLed, L.SynthFail);
+  if (structureChanged) {
+    s.ui.SetCtrlVal(own, kNACtl, L.NA);
+    s.ui.SetCtrlVal(own, kNBCtl, L.NB);
+    s.ui.SetCtrlVal(own, kNKCtl, L.NK);
+    s.ui.SetCtrlVal(s.*view.plantPanel, view.modeCtl, L.Mode);
+  }
+}
 
 #define CALDA_DEFINE_ADAPTIVE_CALLBACK(action, station)  \
   int action##_##station(Sim& s, int, int, int event) { \

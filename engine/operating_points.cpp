@@ -1,8 +1,7 @@
-// The two built-in operating points (100 % and 77.5 % load), the menu entries that choose them with
-// or without a load-ramp test, and the test parameter panel.
+#include "engine/operating_points.h"
+
 #include <array>
 
-#include "sim/CaldaPl2.h"
 #include "core/registry.h"
 
 namespace {
@@ -147,93 +146,28 @@ static_assert(GivesEveryStateOnce(kPoint100) && GivesEveryStateOnce(kPoint77));
 constexpr std::array<double Plant::*, 3> kLoopOutput = {
     &Plant::FeedPmpTurbCtrlOut, &Plant::PresCtrlOut, &Plant::SupHtrTempCtrlOut};
 
-void InitOperatingPoint(Sim& s, const OperatingPoint& op, double loadPercent) {
+void InitOperatingPoint(Engine& e, const OperatingPoint& op, double loadPercent) {
   // 1. load demand
-  s.p.SP_LoadCtrlUnit = op.loadDemand;
+  e.p.SP_LoadCtrlUnit = op.loadDemand;
   // 2-4. each adaptive loop: fresh zero-filled histories, then the operating point's last sample
   for (int n = 1; n <= 3; ++n) {
-    AdaptiveLoop& L = s.loop(n);
+    AdaptiveLoop& L = e.loop(n);
     const LoopPoint& lp = op.loops[n - 1];
     L.UHist.assign(kHistoryLength, 0.0);
     L.YHist.assign(kHistoryLength, 0.0);
     L.RHist.assign(kHistoryLength, 0.0);
-    s.p.*kLoopOutput[n - 1] = lp.u;
+    e.p.*kLoopOutput[n - 1] = lp.u;
     L.UPast = lp.u;
     L.UHist[1] = lp.u;
     L.YHist[1] = lp.y;
     L.RHist[1] = lp.r;
   }
   // 5. the 44 states
-  for (const StateValue& v : op.x) s.p.*v.x = v.value;
-  s.OpPointLoad = loadPercent;
+  for (const StateValue& v : op.x) e.p.*v.x = v.value;
+  e.OpPointLoad = loadPercent;
 }
 
 }  // namespace
 
-void InitStdySt100(Sim& s) { InitOperatingPoint(s, kPoint100, 100.0); }
-void InitStdySt77(Sim& s) { InitOperatingPoint(s, kPoint77, 77.5); }
-
-// ---- menu: operating points and tests, only before START ----
-
-void StdySt100(Sim& s, int, int, int) {
-  if (s.SimRunning == 0) InitStdySt100(s);
-}
-
-void StdySt77(Sim& s, int, int, int) {
-  if (s.SimRunning == 0) InitStdySt77(s);
-}
-
-void Test1100(Sim& s, int, int, int) {
-  if (s.SimRunning != 0) return;
-  InitStdySt100(s);
-  s.TestEndTime = 90;  // ramp length until the parameter panel is confirmed
-  s.TestSwitchDelay = 0;
-  s.TestInitLoad = 5.0;
-  s.Test1Armed = 1;
-  s.ui.DisplayPanel(s.ParPanel);
-}
-
-void Test277(Sim& s, int, int, int) {
-  if (s.SimRunning != 0) return;
-  InitStdySt77(s);
-  s.TestEndTime = 110;
-  s.TestSwitchDelay = 30;
-  s.Test2Armed = 1;
-  s.TestInitLoad = 3.875;
-  s.ui.DisplayPanel(s.ParPanel);
-}
-
-// The 50 % point and the third test are not available: their entries do nothing.
-void StdySt50(Sim&, int, int, int) {}
-void Test350(Sim&, int, int, int) {}
-
-// ---- the test parameter panel ----
-
-int ModTstart(Sim& s, int, int, int event) {
-  if (event != ui::EVENT_COMMIT) return 0;
-  s.ui.GetCtrlVal(s.ParPanel, 3, s.TestStartTime);
-  return 0;
-}
-
-int ModKREV1(Sim& s, int, int, int event) {
-  if (event == ui::EVENT_COMMIT) s.ui.GetCtrlVal(s.ParPanel, kTestMarkControl[0], s.loop(1).InTest);
-  return 0;
-}
-
-int ModKREV2(Sim& s, int, int, int event) {
-  if (event == ui::EVENT_COMMIT) s.ui.GetCtrlVal(s.ParPanel, kTestMarkControl[1], s.loop(2).InTest);
-  return 0;
-}
-
-int ModKREV3(Sim& s, int, int, int event) {
-  if (event == ui::EVENT_COMMIT) s.ui.GetCtrlVal(s.ParPanel, kTestMarkControl[2], s.loop(3).InTest);
-  return 0;
-}
-
-// Confirms the panel: the ramp length becomes the absolute end time (once per press).
-int HideParPanel(Sim& s, int, int, int event) {
-  if (event != ui::EVENT_COMMIT) return 0;
-  s.TestEndTime = s.TestEndTime + s.TestStartTime;
-  s.ui.HidePanel(s.ParPanel);
-  return 0;
-}
+void InitStdySt100(Engine& e) { InitOperatingPoint(e, kPoint100, 100.0); }
+void InitStdySt77(Engine& e) { InitOperatingPoint(e, kPoint77, 77.5); }

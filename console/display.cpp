@@ -5,7 +5,7 @@
 // states, algebraic variables and controller outputs those of stage 4.
 #include <array>
 
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "sim/Sim.h"
+#include "console/Sim.h"
 
 // What a commit on a loop's set-point control does.
 enum class SetPointKind {

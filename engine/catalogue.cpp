@@ -1,9 +1,9 @@
-#include "sim/catalogue.h"
+#include "engine/catalogue.h"
 
 #include <algorithm>
 #include <array>
 
-#include "sim/Sim.h"
+#include "engine/Engine.h"
 
 namespace {
 
@@ -19,23 +19,23 @@ constexpr std::array<const char*, 3> kLoopUnit = {"psi", "psia", "°R"};
 std::vector<CatalogueEntry> Build() {
   std::vector<CatalogueEntry> c;
   auto add = [&c](std::string name, VarType type, std::string unit, std::string meaning,
-                  std::function<void*(Sim&)> address) {
+                  std::function<void*(Engine&)> address) {
     c.push_back({std::move(name), type, std::move(unit), std::move(meaning), std::move(address)});
   };
 
 #define CALDA_CAT_STATE(name, index, unit, meaning)                                      \
-  add(#name, VarType::Double, unit, meaning, [](Sim& s) -> void* { return &s.p.name; }); \
+  add(#name, VarType::Double, unit, meaning, [](Engine& e) -> void* { return &e.p.name; }); \
   add("d" #name, VarType::Double, unit "/s", "derivada temporal: " meaning,        \
-      [](Sim& s) -> void* { return &s.p.d##name; });
+      [](Engine& e) -> void* { return &e.p.d##name; });
 #define CALDA_CAT_VAR(type, name, initial, unit, meaning) \
-  add(#name, TypeOf<type>(), unit, meaning, [](Sim& s) -> void* { return &s.p.name; });
+  add(#name, TypeOf<type>(), unit, meaning, [](Engine& e) -> void* { return &e.p.name; });
 #define CALDA_CAT_LIST(LIST) LIST(CALDA_CAT_STATE, CALDA_CAT_VAR)
   CALDA_PLANT_VAR_LISTS(CALDA_CAT_LIST)
 #undef CALDA_CAT_VAR
 #undef CALDA_CAT_LIST
 
 #define CALDA_CAT_EXEC(type, name, initial, unit, meaning) \
-  add(#name, TypeOf<type>(), unit, meaning, [](Sim& s) -> void* { return &s.name; });
+  add(#name, TypeOf<type>(), unit, meaning, [](Engine& e) -> void* { return &e.name; });
   EXEC_VARS(CALDA_CAT_STATE, CALDA_CAT_EXEC)
 #undef CALDA_CAT_EXEC
 #undef CALDA_CAT_STATE
@@ -45,7 +45,7 @@ std::vector<CatalogueEntry> Build() {
     const std::string ofLoop = " (lazo adaptable " + std::to_string(n) + ")";
 #define CALDA_CAT_FIELD(type, name, d1, d2, d3, unit, meaning)                                 \
   add(prefix + #name, TypeOf<type>(), std::string_view(unit) == "@" ? kLoopUnit[n - 1] : unit, \
-      meaning + ofLoop, [n](Sim& s) -> void* { return &s.loop(n).name; });
+      meaning + ofLoop, [n](Engine& e) -> void* { return &e.loop(n).name; });
     KREV_FIELDS(CALDA_CAT_FIELD)
 #undef CALDA_CAT_FIELD
   }
@@ -54,8 +54,8 @@ std::vector<CatalogueEntry> Build() {
 
 }  // namespace
 
-double CatalogueEntry::read(Sim& s) const {
-  void* a = address(s);
+double CatalogueEntry::read(Engine& e) const {
+  void* a = address(e);
   return type == VarType::Int ? static_cast<double>(*static_cast<int*>(a)) : *static_cast<double*>(a);
 }
 

@@ -3,17 +3,12 @@
 #include <array>
 #include <vector>
 
-#include "adaptive/AdaptiveStep.h"
-#include "adaptive/Analysis.h"
-#include "adaptive/FuncGlob.h"
-#include "sim/CaldaPl2.h"
+#include "console/CaldaPl2.h"
+#include "engine/run.h"
 
 namespace {
 
 constexpr const char* kUirFile = "Calda2Tst.uir";
-
-// Releases an array the program obtained: emptied and its storage returned.
-void Release(std::vector<double>& v) { std::vector<double>().swap(v); }
 
 }  // namespace
 
@@ -86,46 +81,16 @@ int ProgramMain(Sim& s) {
 }
 
 void StartFun(Sim& s, int, int, int) {
-  // Without an operating point every state would be zero and the adaptive loops would have no
-  // histories: start from the full-load point and say so.
-  if (s.OpPointLoad == 0.0) {
-    InitStdySt100(s);
-    s.ui.MessagePopup("Aviso: Punto de operación",
-                      "No se eligió un punto de operación: la simulación parte del punto de\n"
-                      "operación al 100 % de carga.");
-  }
-  // 1. from the next tick on the plant is stepped
-  s.SimRunning = 1;
-  // 2. the adaptive loops' band-pass data filters
-  for (AdaptiveLoop& L : s.KREV) BandPassDesign(L.BpNum, L.BpDen, L.WU, L.WL, L.h);
-  // 3. fresh zero-filled filtered histories for the three loops
-  for (AdaptiveLoop& L : s.KREV) {
-    L.YFilt.assign(kHistoryLength, 0.0);
-    L.UFilt.assign(kHistoryLength, 0.0);
-  }
-  // 4. the excitation (the same binary pattern, of the loop's amplitude) and the PID coefficients
-  for (int n = 1; n <= 3; ++n) {
-    AdaptiveLoop& L = s.loop(n);
-    L.Excit.assign(kExcitationLength, 0.0);
-    WhiteNoise(kExcitationLength, 1.0, kExcitationSeed, L.Excit.data());
-    BinarySequence(L.Excit, L.Excit, LoopDef(n).excitAmplitude);
-    PidCoefficients(L.h, L.Kp, L.Ti, L.Td, L.PidQ);
-  }
+  Start(s);
+  ShowNotices(s);
 }
 
-void PauseFun(Sim& s, int, int, int) { s.SimPaused = s.SimPaused == 0 ? 1 : 0; }
+void PauseFun(Sim& s, int, int, int) { TogglePause(s); }
 
 namespace {
 
 void EndProgram(Sim& s) {
-  s.SimPaused = 1;
-  for (AdaptiveLoop& L : s.KREV) {
-    Release(L.UHist);
-    Release(L.YHist);
-    Release(L.RHist);
-    if (L.NoModel == 0) ReleaseModel(L);
-    ReleaseCandidates(L);
-  }
+  EndRun(s);
   s.ui.QuitUserInterface(0);
 }
 

@@ -1,6 +1,6 @@
 // The controller station shared by the eleven conventional loops. Callbacks act on the commit event
 // only and always return 0; the next Runge-Kutta stage uses the new values.
-#include "control/Station.h"
+#include "console/Station.h"
 
 #include <cstdio>
 

@@ -7,22 +7,18 @@
 #include <array>
 #include <span>
 
-#include "sim/Sim.h"
+#include "console/Sim.h"
 #include "ui/Runtime.h"
 
-// ---- simulation step (sim/step.cpp) ----
-// The fixed call order of the plant modules and continuous controllers within one stage.
-std::span<const StepFn> DefaultStageOrder();
+// ---- the timer (console/timer.cpp): one engine tick and what it changed shown ----
 int PowerPlantEvolution(Sim& s, int panel, int control, int event);
 
-// ---- plant display refresh (sim/display.cpp) ----
+// ---- plant display refresh (console/display.cpp) ----
 // Writes the plant's values to every panel's indicators and charts (hidden panels included), and
 // the evaluation panel for the loops whose evaluation flag is set. About once per simulated second.
 void UpdatePlantDisplay(Sim& s);
 
-// ---- operating points and load-ramp tests (sim/operating_points.cpp) ----
-void InitStdySt100(Sim& s);
-void InitStdySt77(Sim& s);
+// ---- operating points and load-ramp tests (console/test_panel.cpp) ----
 void StdySt100(Sim& s, int menuBar, int menuItem, int panel);
 void StdySt77(Sim& s, int menuBar, int menuItem, int panel);
 void StdySt50(Sim& s, int menuBar, int menuItem, int panel);
@@ -37,7 +33,7 @@ int HideParPanel(Sim& s, int panel, int control, int event);
 // ParPanel control that marks adaptive loop n (1, 2, 3) for the test: kTestMarkControl[n - 1].
 inline constexpr std::array<int, 3> kTestMarkControl = {6, 5, 4};
 
-// ---- run control (sim/run_control.cpp) ----
+// ---- run control (console/run_control.cpp) ----
 // Initialisation as the program starts: loads the 18 panels (LoadPanels) and displays MainPanel.
 // Returns -1 if a panel fails to load, 0 otherwise.
 int ProgramSetUp(Sim& s);
@@ -55,7 +51,7 @@ int HideEvalPanel(Sim& s, int panel, int control, int event);
 inline constexpr const char* kHelpTitle = "Ayuda del Programa CaldaPlanta KREV";
 extern const char* const kHelpText;
 
-// ---- panel navigation (sim/navigation.cpp) ----
+// ---- panel navigation (console/navigation.cpp) ----
 int ShowSteamPanel(Sim& s, int panel, int control, int event);
 int ShowSuperHPanel(Sim& s, int panel, int control, int event);
 int ShowReHPanel(Sim& s, int panel, int control, int event);
@@ -69,5 +65,5 @@ int HideTurbinePanel(Sim& s, int panel, int control, int event);
 int HideCondPanel(Sim& s, int panel, int control, int event);
 int HideFeedWtrPanel(Sim& s, int panel, int control, int event);
 
-// ---- the program's callback table (sim/callbacks.cpp) ----
+// ---- the program's callback table (console/callbacks.cpp) ----
 std::span<const ui::CallbackEntry> CallbackTable();

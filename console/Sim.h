@@ -1,0 +1,43 @@
+// One simulation with its panels: the engine and the panel runtime that presents it. Callbacks take
+// it by reference, so tests, batch runs and sweeps can hold many independent simulations in one
+// process.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "engine/Engine.h"
+#include "ui/Runtime.h"
+
+// Handles of the 18 panels, set once by LoadPanels (0 until then).
+// clang-format off
+#define PANEL_HANDLES(P) \
+  P(MainPanel, 11) P(SteamPanel, 1) P(SuperHtrPanel, 17) P(ReHtrPanel, 12) P(TurbinePanel, 18) \
+  P(CondPanel, 5) P(FeedWtrPanel, 7) P(KREV1Panel, 2) P(KREV2Panel, 3) P(KREV3Panel, 4) \
+  P(EvalPanel, 6) P(ParPanel, 16) P(RespPanel1, 13) P(RespPanel2, 14) P(RespPanel3, 15) \
+  P(ParPanel1, 8) P(ParPanel2, 9) P(ParPanel3, 10)
+// clang-format on
+
+struct PanelHandles {
+#define CALDA_DECLARE_HANDLE(name, resource) int name = 0;
+  PANEL_HANDLES(CALDA_DECLARE_HANDLE)
+#undef CALDA_DECLARE_HANDLE
+};
+
+struct Sim : Engine, PanelHandles {
+  // Binds the resource file's callbacks to the program's callback table; throws ui::ResourceError
+  // when a name does not resolve. Panels are loaded by LoadPanels.
+  explicit Sim(std::shared_ptr<const ui::ResourceFile> uir);
+  Sim();  // with the resource file compiled into the program
+  Sim(const Sim&) = delete;
+  Sim& operator=(const Sim&) = delete;
+
+  std::array<double, 2> FuelAirChartPair{};  // fuel and air actuator positions, chart 55 of SteamPanel
+  ui::Runtime ui;
+};
+
+// Shows the engine's notices as pop-ups, in the order raised, and empties the outbox.
+void ShowNotices(Sim& s);

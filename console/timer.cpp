@@ -1,0 +1,35 @@
+// The panels' timer: one engine tick, then what it changed is shown: the test's marks, modes and
+// estimator entries, the adaptive panels after their samples, the plant display once per simulated
+// second, and the engine's notices.
+#include "console/AdaptiveStation.h"
+#include "console/CaldaPl2.h"
+#include "engine/tick.h"
+
+namespace {
+
+void ShowTick(Sim& s, const TickReport& r) {
+  for (int n = 1; n <= 3; ++n) {
+    const LoopTickEvents& ev = r.loops[n - 1];
+    const AdaptiveLoop& L = s.loop(n);
+    const AdaptiveLoopView& view = LoopView(n);
+    if (ev.testMarkCleared) s.ui.SetCtrlVal(s.ParPanel, kTestMarkControl[n - 1], 0);
+    if (ev.modeSet) s.ui.SetCtrlVal(s.*view.plantPanel, view.modeCtl, L.Mode);
+    if (ev.estimatorReset) {
+      s.ui.SetCtrlVal(s.*view.ownPanel, kPinitCtl, L.Pinit);
+      s.ui.SetCtrlVal(s.*view.ownPanel, kGainCtl, L.Gain);
+    }
+  }
+  for (int n = 1; n <= 3; ++n)
+    if (r.loops[n - 1].sampled) PanelRefresh(s, n, r.loops[n - 1].structureChanged);
+  if (r.displayDue) UpdatePlantDisplay(s);
+}
+
+}  // namespace
+
+int PowerPlantEvolution(Sim& s, int /*panel*/, int /*control*/, int event) {
+  if (event != ui::EVENT_TIMER_TICK) return 0;
+  const TickReport r = Tick(s);
+  if (r.stepped) ShowTick(s, r);
+  ShowNotices(s);
+  return 0;
+}

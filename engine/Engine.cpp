@@ -1,0 +1,45 @@
+#include "engine/Engine.h"
+
+#include "adaptive/C_sh2.h"
+#include "adaptive/c_ft.h"
+#include "control/C_br2.h"
+#include "control/C_rh2.h"
+#include "control/C_tr2.h"
+#include "control/c_cn.h"
+#include "control/c_fn.h"
+#include "control/c_fw.h"
+#include "engine/limits.h"
+#include "plant/Air2.h"
+#include "plant/Boil2.h"
+#include "plant/Cndr2.h"
+#include "plant/Fwtr2.h"
+#include "plant/Genr2.h"
+#include "plant/Hpt2.h"
+#include "plant/Ilpt2.h"
+#include "plant/Rhtr2.h"
+#include "plant/Shtr2.h"
+
+namespace {
+
+// The fixed order of one stage: plant models first, then continuous controllers and actuator
+// stages. A variable read before its writer has run in a stage holds the previous stage's value.
+constexpr auto kStageOrder = std::to_array<StepFn>({
+    Air2, Shtr2, Hpt2, Rhtr2, Ilpt2, Genr2, Cndr2, Boil2, Fwtr2,  // plant
+    C_sh2, C_br2, C_tr2, C_rh2, c_cn, c_fw, c_ft, c_fn,           // control
+});
+
+}  // namespace
+
+Engine::Engine() : stageOrder(kStageOrder), rangeLimits(kRangeLimits) {}
+
+void Notify(Engine& e, std::string_view title, std::string_view text) {
+  e.notices.push_back({std::string(title), std::string(text)});
+}
+
+std::span<const StepFn> DefaultStageOrder() { return kStageOrder; }
+
+void UsePlant(Engine& e, std::span<const StepFn> order) {
+  e.stageOrder = order;
+  e.rangeLimits = order.data() == kStageOrder.data() ? std::span<const RangeLimit>(kRangeLimits)
+                                                     : std::span<const RangeLimit>();
+}
