@@ -7,6 +7,7 @@
 #include <array>
 
 #include "console/Sim.h"
+#include "engine/commands.h"
 
 // Where each adaptive loop is shown: its station on a plant panel, its own panel, the desired-
 // response and initial-parameter panels, and the charts of its own panel.
@@ -21,9 +22,17 @@ struct AdaptiveLoopView {
 extern const std::array<AdaptiveLoopView, 3> kAdaptiveViews;
 inline const AdaptiveLoopView& LoopView(int n) { return kAdaptiveViews[n - 1]; }
 
-// Controls of every adaptive panel.
-inline constexpr int kPinitCtl = 11, kGainCtl = 13, kNACtl = 8, kNBCtl = 10, kNKCtl = 9;
-inline constexpr int kSynthFailLed = 22;
+// Controls of every adaptive panel, of the desired-response panels and of the initial-parameter
+// panels (b1, b2, b3 and a1, a2, a3).
+inline constexpr int kMEmaxCtl = 2, kHCtl = 3, kCEmaxCtl = 4, kNsCtl = 5, kUminCtl = 6,
+                     kUmaxCtl = 7, kNACtl = 8, kNKCtl = 9, kNBCtl = 10, kPinitCtl = 11,
+                     kFFCtl = 12, kGainCtl = 13, kKpCtl = 14, kTdCtl = 15, kTiCtl = 16,
+                     kDesRespCtl = 17, kActSupCtl = 18, kSynthFailLed = 22;
+inline constexpr int kPoleCtl = 3, kWnCtl = 4, kZCtl = 5, kWUCtl = 6, kWLCtl = 7;
+inline constexpr std::array<int, 3> kParameterBCtl = {5, 4, 3}, kParameterACtl = {8, 7, 6};
+
+// The control of the adaptive panel that holds a setting of the panel (h, Ti, ...).
+int AdaptiveControl(AdaptiveSetting setting);
 
 // Charts of the adaptive panel after a sample, and the structure and mode when the sample changed
 // them.
@@ -55,7 +64,3 @@ CALDA_ADAPTIVE_CALLBACKS(CALDA_DECLARE_ADAPTIVE_CALLBACK)
 #define CALDA_DECLARE_PANEL_CALLBACK(name) int name(Sim& s, int panel, int control, int event);
 CALDA_ADAPTIVE_PANEL_CALLBACKS(CALDA_DECLARE_PANEL_CALLBACK)
 #undef CALDA_DECLARE_PANEL_CALLBACK
-
-// Titles of the pop-ups of refused entries.
-inline constexpr const char* kStructureRefusedTitle = "Aviso: Estructura del modelo";
-inline constexpr const char* kTimeRefusedTitle = "Aviso: Tiempo del controlador adaptable";

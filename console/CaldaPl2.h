@@ -32,6 +32,8 @@ int ModKREV3(Sim& s, int panel, int control, int event);
 int HideParPanel(Sim& s, int panel, int control, int event);
 // ParPanel control that marks adaptive loop n (1, 2, 3) for the test: kTestMarkControl[n - 1].
 inline constexpr std::array<int, 3> kTestMarkControl = {6, 5, 4};
+// ParPanel control of the test's start time, s.
+inline constexpr int kTestStartControl = 3;
 
 // ---- run control (console/run_control.cpp) ----
 // Initialisation as the program starts: loads the 18 panels (LoadPanels) and displays MainPanel.

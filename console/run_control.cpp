@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/CaldaPl2.h"
-#include "engine/run.h"
+#include "console/commands.h"
 
 namespace {
 
@@ -80,44 +80,22 @@ int ProgramMain(Sim& s) {
   return 0;
 }
 
-void StartFun(Sim& s, int, int, int) {
-  Start(s);
-  ShowNotices(s);
-}
+void StartFun(Sim& s, int, int, int) { Perform(s, StartRun{}); }
 
-void PauseFun(Sim& s, int, int, int) { TogglePause(s); }
+void PauseFun(Sim& s, int, int, int) { Perform(s, PauseRun{}); }
 
-namespace {
-
-void EndProgram(Sim& s) {
-  EndRun(s);
-  s.ui.QuitUserInterface(0);
-}
-
-}  // namespace
-
-void QuitFun(Sim& s, int, int, int) { EndProgram(s); }
+void QuitFun(Sim& s, int, int, int) { Perform(s, QuitRun{}); }
 
 int TurnOff(Sim& s, int, int, int event) {
-  if (event == ui::EVENT_COMMIT) EndProgram(s);
+  if (event == ui::EVENT_COMMIT) Perform(s, QuitRun{});
   return 0;
 }
 
 void HelpFun(Sim& s, int, int, int) { s.ui.MessagePopup(kHelpTitle, kHelpText); }
 
-void EvalFun(Sim& s, int, int, int) {
-  if (s.EvalPanelShown == 0) {
-    s.EvalPanelShown = 1;
-    s.ui.DisplayPanel(s.EvalPanel);
-  } else {
-    s.EvalPanelShown = 0;
-    s.ui.HidePanel(s.EvalPanel);
-  }
-}
+void EvalFun(Sim& s, int, int, int) { Perform(s, TogglePanel{ShownPanel::Eval}); }
 
 int HideEvalPanel(Sim& s, int, int, int event) {
-  if (event != ui::EVENT_COMMIT) return 0;
-  s.EvalPanelShown = 0;
-  s.ui.HidePanel(s.EvalPanel);
+  if (event == ui::EVENT_COMMIT) Perform(s, HidePanel{ShownPanel::Eval});
   return 0;
 }

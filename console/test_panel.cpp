@@ -1,69 +1,44 @@
 // The menu entries that choose an operating point with or without a load-ramp test, and the test
 // parameter panel.
 #include "console/CaldaPl2.h"
-#include "engine/operating_points.h"
+#include "console/commands.h"
 
 // ---- menu: operating points and tests, only before START ----
 
-void StdySt100(Sim& s, int, int, int) {
-  if (s.SimRunning == 0) InitStdySt100(s);
-}
-
-void StdySt77(Sim& s, int, int, int) {
-  if (s.SimRunning == 0) InitStdySt77(s);
-}
-
-void Test1100(Sim& s, int, int, int) {
-  if (s.SimRunning != 0) return;
-  InitStdySt100(s);
-  s.TestEndTime = 90;  // ramp length until the parameter panel is confirmed
-  s.TestSwitchDelay = 0;
-  s.TestInitLoad = 5.0;
-  s.Test1Armed = 1;
-  s.ui.DisplayPanel(s.ParPanel);
-}
-
-void Test277(Sim& s, int, int, int) {
-  if (s.SimRunning != 0) return;
-  InitStdySt77(s);
-  s.TestEndTime = 110;
-  s.TestSwitchDelay = 30;
-  s.Test2Armed = 1;
-  s.TestInitLoad = 3.875;
-  s.ui.DisplayPanel(s.ParPanel);
-}
-
-// The 50 % point and the third test are not available: their entries do nothing.
-void StdySt50(Sim&, int, int, int) {}
-void Test350(Sim&, int, int, int) {}
+void StdySt100(Sim& s, int, int, int) { Perform(s, ChooseOperatingPoint{OperatingPointId::Load100}); }
+void StdySt77(Sim& s, int, int, int) { Perform(s, ChooseOperatingPoint{OperatingPointId::Load77}); }
+void StdySt50(Sim& s, int, int, int) { Perform(s, ChooseOperatingPoint{OperatingPointId::Load50}); }
+void Test1100(Sim& s, int, int, int) { Perform(s, ArmTest{1}); }
+void Test277(Sim& s, int, int, int) { Perform(s, ArmTest{2}); }
+void Test350(Sim& s, int, int, int) { Perform(s, ArmTest{3}); }
 
 // ---- the test parameter panel ----
 
 int ModTstart(Sim& s, int, int, int event) {
   if (event != ui::EVENT_COMMIT) return 0;
-  s.ui.GetCtrlVal(s.ParPanel, 3, s.TestStartTime);
+  double t = 0.0;
+  s.ui.GetCtrlVal(s.ParPanel, kTestStartControl, t);
+  Perform(s, SetTestStart{t});
   return 0;
 }
 
-int ModKREV1(Sim& s, int, int, int event) {
-  if (event == ui::EVENT_COMMIT) s.ui.GetCtrlVal(s.ParPanel, kTestMarkControl[0], s.loop(1).InTest);
-  return 0;
-}
+namespace {
 
-int ModKREV2(Sim& s, int, int, int event) {
-  if (event == ui::EVENT_COMMIT) s.ui.GetCtrlVal(s.ParPanel, kTestMarkControl[1], s.loop(2).InTest);
-  return 0;
-}
-
-int ModKREV3(Sim& s, int, int, int event) {
-  if (event == ui::EVENT_COMMIT) s.ui.GetCtrlVal(s.ParPanel, kTestMarkControl[2], s.loop(3).InTest);
-  return 0;
-}
-
-// Confirms the panel: the ramp length becomes the absolute end time (once per press).
-int HideParPanel(Sim& s, int, int, int event) {
+int Mark(Sim& s, int n, int event) {
   if (event != ui::EVENT_COMMIT) return 0;
-  s.TestEndTime = s.TestEndTime + s.TestStartTime;
-  s.ui.HidePanel(s.ParPanel);
+  int marked = 0;
+  s.ui.GetCtrlVal(s.ParPanel, kTestMarkControl[n - 1], marked);
+  Perform(s, MarkTestLoop{n, marked});
+  return 0;
+}
+
+}  // namespace
+
+int ModKREV1(Sim& s, int, int, int event) { return Mark(s, 1, event); }
+int ModKREV2(Sim& s, int, int, int event) { return Mark(s, 2, event); }
+int ModKREV3(Sim& s, int, int, int event) { return Mark(s, 3, event); }
+
+int HideParPanel(Sim& s, int, int, int event) {
+  if (event == ui::EVENT_COMMIT) Perform(s, ConfirmTest{});
   return 0;
 }

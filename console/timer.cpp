@@ -3,6 +3,7 @@
 // second, and the engine's notices.
 #include "console/AdaptiveStation.h"
 #include "console/CaldaPl2.h"
+#include "console/commands.h"
 #include "engine/tick.h"
 
 namespace {
@@ -26,10 +27,13 @@ void ShowTick(Sim& s, const TickReport& r) {
 
 }  // namespace
 
-int PowerPlantEvolution(Sim& s, int /*panel*/, int /*control*/, int event) {
-  if (event != ui::EVENT_TIMER_TICK) return 0;
+void ConsoleTick(Sim& s) {
   const TickReport r = Tick(s);
   if (r.stepped) ShowTick(s, r);
   ShowNotices(s);
+}
+
+int PowerPlantEvolution(Sim& s, int /*panel*/, int /*control*/, int event) {
+  if (event == ui::EVENT_TIMER_TICK) ConsoleTick(s);
   return 0;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "console/CaldaPl2.h"
+#include "console/commands.h"
 #include "web/Assets.h"
 #include "web/Requests.h"
 
@@ -279,12 +280,7 @@ class Session {
 
   // One tick while paused; the reason otherwise.
   std::optional<std::string> step() {
-    if (s_.SimRunning != 1) return "la simulación no se ha iniciado (START)";
-    if (s_.limitStop) return "la simulación está detenida por un límite de simulación";
-    if (s_.SimPaused == 0) return "el paso a paso solo funciona en pausa (PAUSE)";
-    s_.SimPaused = 0;
-    PowerPlantEvolution(s_, s_.MainPanel, 0, ui::EVENT_TIMER_TICK);
-    if (!s_.limitStop) s_.SimPaused = 1;
+    if (auto refused = Perform(s_, StepRun{})) return refused->text;
     return std::nullopt;
   }
 

@@ -29,68 +29,71 @@ std::string Callback(const Sim& s, int panel, int control) {
 // Every station's controls are on its panel, bound to its callbacks, in AUTO with dimmed buttons.
 TEST(Station, PanelsCarryEveryStationControl) {
   auto s = fixture::LoadedSim();
-  for (const StationDef& st : kStations) {
+  for (const StationControls& ctl : kStationControls) {
+    const StationDef& st = Station(ctl.id);
     SCOPED_TRACE(std::string(st.loop));
-    const int panel = s.get()->*st.panel;
+    const int panel = s.get()->*ctl.panel;
     const std::string loop(st.loop);
-    EXPECT_EQ(Callback(*s, panel, st.spCtl), "ModSP_" + loop);
-    if (st.kpCtl) {
-      EXPECT_EQ(Callback(*s, panel, st.kpCtl), "ModKp_" + loop);
+    EXPECT_EQ(Callback(*s, panel, ctl.spCtl), "ModSP_" + loop);
+    if (ctl.kpCtl) {
+      EXPECT_EQ(Callback(*s, panel, ctl.kpCtl), "ModKp_" + loop);
     }
-    if (st.tiCtl) {
-      EXPECT_EQ(Callback(*s, panel, st.tiCtl), "ModTi_" + loop);
+    if (ctl.tiCtl) {
+      EXPECT_EQ(Callback(*s, panel, ctl.tiCtl), "ModTi_" + loop);
     }
-    if (st.tdCtl) {
-      EXPECT_EQ(Callback(*s, panel, st.tdCtl), "ModTd_" + loop);
+    if (ctl.tdCtl) {
+      EXPECT_EQ(Callback(*s, panel, ctl.tdCtl), "ModTd_" + loop);
     }
-    EXPECT_EQ(Callback(*s, panel, st.modeCtl), "ChangeMode_" + loop);
-    EXPECT_EQ(s->ui.value(panel, st.modeCtl), 1.0);  // the AUTO position
-    if (st.upCtl) {
-      EXPECT_EQ(Callback(*s, panel, st.upCtl), "Up_" + loop);
-      EXPECT_EQ(Callback(*s, panel, st.downCtl), "Down_" + loop);
-      EXPECT_FALSE(s->ui.inputEnabled(panel, st.upCtl));
-      EXPECT_FALSE(s->ui.inputEnabled(panel, st.downCtl));
+    EXPECT_EQ(Callback(*s, panel, ctl.modeCtl), "ChangeMode_" + loop);
+    EXPECT_EQ(s->ui.value(panel, ctl.modeCtl), 1.0);  // the AUTO position
+    if (ctl.upCtl) {
+      EXPECT_EQ(Callback(*s, panel, ctl.upCtl), "Up_" + loop);
+      EXPECT_EQ(Callback(*s, panel, ctl.downCtl), "Down_" + loop);
+      EXPECT_FALSE(s->ui.inputEnabled(panel, ctl.upCtl));
+      EXPECT_FALSE(s->ui.inputEnabled(panel, ctl.downCtl));
     }
     // the shown tuning is the loop's own
     if (st.kp) {
-      EXPECT_EQ(s->ui.value(panel, st.kpCtl), s->p.*st.kp);
+      EXPECT_EQ(s->ui.value(panel, ctl.kpCtl), s->p.*st.kp);
     }
     if (st.ti) {
-      EXPECT_EQ(s->ui.value(panel, st.tiCtl), s->p.*st.ti);
+      EXPECT_EQ(s->ui.value(panel, ctl.tiCtl), s->p.*st.ti);
     }
   }
 }
 
 TEST(Station, ModeCannotChangeBeforeTheStart) {
   auto s = fixture::LoadedSim();
-  for (const StationDef& st : kStations) {
+  for (const StationControls& ctl : kStationControls) {
+    const StationDef& st = Station(ctl.id);
     if (!st.mode) continue;
     SCOPED_TRACE(std::string(st.loop));
-    const int panel = s.get()->*st.panel;
-    EXPECT_FALSE(s->ui.commit(panel, st.modeCtl, 0.0));
+    const int panel = s.get()->*ctl.panel;
+    EXPECT_FALSE(s->ui.commit(panel, ctl.modeCtl, 0.0));
     EXPECT_EQ(s->p.*st.mode, 0);
-    EXPECT_EQ(s->ui.value(panel, st.modeCtl), 1.0);  // switch back to AUTO
-    EXPECT_FALSE(s->ui.inputEnabled(panel, st.upCtl));
+    EXPECT_EQ(s->ui.value(panel, ctl.modeCtl), 1.0);  // switch back to AUTO
+    EXPECT_FALSE(s->ui.inputEnabled(panel, ctl.upCtl));
   }
   EXPECT_TRUE(s->ui.popups().empty());
 }
 
 TEST(Station, TwoModeCommitsReturnToTheFirstMode) {
   auto s = Started();
-  for (const StationDef& st : kStations) {
+  for (const StationControls& ctl : kStationControls) {
+    const StationDef& st = Station(ctl.id);
     if (!st.mode) continue;
     SCOPED_TRACE(std::string(st.loop));
-    const int panel = s.get()->*st.panel;
-    EXPECT_FALSE(s->ui.commit(panel, st.modeCtl, 0.0));
+    const int panel = s.get()->*ctl.panel;
+    EXPECT_FALSE(s->ui.commit(panel, ctl.modeCtl, 0.0));
     EXPECT_EQ(s->p.*st.mode, 1);  // MAN: the manual buttons work
-    EXPECT_TRUE(s->ui.inputEnabled(panel, st.upCtl));
-    EXPECT_TRUE(s->ui.inputEnabled(panel, st.downCtl));
-    EXPECT_FALSE(s->ui.commit(panel, st.modeCtl, 1.0));
+    EXPECT_TRUE(s->ui.inputEnabled(panel, ctl.upCtl));
+    EXPECT_TRUE(s->ui.inputEnabled(panel, ctl.downCtl));
+    EXPECT_FALSE(s->ui.commit(panel, ctl.modeCtl, 1.0));
     EXPECT_EQ(s->p.*st.mode, 0);  // AUTO again, buttons dimmed
-    EXPECT_FALSE(s->ui.inputEnabled(panel, st.upCtl));
-    EXPECT_FALSE(s->ui.inputEnabled(panel, st.downCtl));
+    EXPECT_FALSE(s->ui.inputEnabled(panel, ctl.upCtl));
+    EXPECT_FALSE(s->ui.inputEnabled(panel, ctl.downCtl));
     const double out = s->p.*st.out;
-    s->ui.commit(panel, st.upCtl);  // a dimmed button does nothing
+    s->ui.commit(panel, ctl.upCtl);  // a dimmed button does nothing
     EXPECT_EQ(s->p.*st.out, out);
   }
 }
@@ -111,26 +114,27 @@ TEST(Station, ManualButtonsStepAndStopAtTheLimits) {
   };
   for (const Case& c : cases) {
     const StationDef& st = Station(c.loop);
+    const StationControls& ctl = Controls(c.loop);
     SCOPED_TRACE(std::string(st.loop) + (c.up ? " up from " : " down from ") + std::to_string(c.from));
     auto s = Started();
-    const int panel = s.get()->*st.panel;
-    ASSERT_FALSE(s->ui.commit(panel, st.modeCtl, 0.0));
+    const int panel = s.get()->*ctl.panel;
+    ASSERT_FALSE(s->ui.commit(panel, ctl.modeCtl, 0.0));
     s->p.*st.out = c.from;
-    EXPECT_FALSE(s->ui.commit(panel, c.up ? st.upCtl : st.downCtl));
+    EXPECT_FALSE(s->ui.commit(panel, c.up ? ctl.upCtl : ctl.downCtl));
     EXPECT_NEAR(s->p.*st.out, c.to, 1e-12);
   }
 }
 
 TEST(Station, DrumLevelOutputGoesDownToMinusFiveInHundredths) {
   auto s = Started();
-  const StationDef& st = Station(StationId::DrumLevelCtrl);
-  ASSERT_FALSE(s->ui.commit(s->FeedWtrPanel, st.modeCtl, 0.0));
+  const StationControls& ctl = Controls(StationId::DrumLevelCtrl);
+  ASSERT_FALSE(s->ui.commit(s->FeedWtrPanel, ctl.modeCtl, 0.0));
   s->p.Out_DrumLevelCtrl = 0.0;
   for (int i = 1; i <= 500; ++i) {
-    ASSERT_FALSE(s->ui.commit(s->FeedWtrPanel, st.downCtl));
+    ASSERT_FALSE(s->ui.commit(s->FeedWtrPanel, ctl.downCtl));
     ASSERT_NEAR(s->p.Out_DrumLevelCtrl, -0.01 * i, 1e-9) << i;
   }
-  ASSERT_FALSE(s->ui.commit(s->FeedWtrPanel, st.downCtl));
+  ASSERT_FALSE(s->ui.commit(s->FeedWtrPanel, ctl.downCtl));
   EXPECT_EQ(s->p.Out_DrumLevelCtrl, -5.0);
 }
 
@@ -140,20 +144,21 @@ TEST(Station, LockedSetPointsAreRefused) {
   for (StationId id : {StationId::FeedWtrCtrl, StationId::AirCtrl, StationId::FuelCtrl,
                        StationId::LoadCtrlUnit, StationId::CondFlowCtrl}) {
     const StationDef& st = Station(id);
+    const StationControls& ctl = Controls(id);
     SCOPED_TRACE(std::string(st.loop));
     auto s = fixture::LoadedSim();
     s->ui.pickMenu("StdySt100");
-    const int panel = s.get()->*st.panel;
+    const int panel = s.get()->*ctl.panel;
     const auto before = fixture::Snapshot(*s);
-    EXPECT_FALSE(s->ui.commit(panel, st.spCtl, 123.0));
+    EXPECT_FALSE(s->ui.commit(panel, ctl.spCtl, 123.0));
     EXPECT_TRUE(fixture::Same(fixture::Snapshot(*s), before));
-    EXPECT_EQ(s->ui.value(panel, st.spCtl), st.spReset);
+    EXPECT_EQ(s->ui.value(panel, ctl.spCtl), st.spReset);
     EXPECT_TRUE(s->ui.popups().empty());
 
     s->ui.pickMenu("StartFun");
     const std::size_t shown = s->ui.popups().size();
     const auto running = fixture::Snapshot(*s);
-    EXPECT_FALSE(s->ui.commit(panel, st.spCtl, 123.0));
+    EXPECT_FALSE(s->ui.commit(panel, ctl.spCtl, 123.0));
     ASSERT_EQ(s->ui.popups().size(), shown + 1);
     EXPECT_EQ(s->ui.popups().back().title, st.title);
     EXPECT_EQ(s->ui.popups().back().text, st.message);
@@ -177,7 +182,8 @@ TEST(Station, LockedSetPointMessagesAreTheSystemsOwn) {
 TEST(Station, SpeedSetPointIsAcceptedWithAWarning) {
   auto s = fixture::LoadedSim();
   const StationDef& st = Station(StationId::SpeedCtrlUnit);
-  EXPECT_FALSE(s->ui.commit(s->TurbinePanel, st.spCtl, 380.0));  // before the start too
+  const StationControls& ctl = Controls(StationId::SpeedCtrlUnit);
+  EXPECT_FALSE(s->ui.commit(s->TurbinePanel, ctl.spCtl, 380.0));  // before the start too
   EXPECT_EQ(s->p.SP_SpeedCtrlUnit, 380.0);
   ASSERT_EQ(s->ui.popups().size(), 1u);
   EXPECT_EQ(s->ui.popups().back().title, "Aviso: Control de Velocidad de la Turbina");
@@ -233,13 +239,14 @@ TEST(Station, IntegralTimesAtOrBelowZeroAreRefused) {
   };
   for (const Case& c : cases) {
     const StationDef& st = Station(c.loop);
+    const StationControls& ctl = Controls(c.loop);
     SCOPED_TRACE(std::string(st.loop) + " " + std::to_string(c.entry));
     auto s = fixture::LoadedSim();
-    const int panel = s.get()->*st.panel;
+    const int panel = s.get()->*ctl.panel;
     const auto before = fixture::Snapshot(*s);
-    EXPECT_FALSE(s->ui.commit(panel, st.tiCtl, c.entry));
+    EXPECT_FALSE(s->ui.commit(panel, ctl.tiCtl, c.entry));
     EXPECT_TRUE(fixture::Same(fixture::Snapshot(*s), before));
-    EXPECT_DOUBLE_EQ(s->ui.value(panel, st.tiCtl), c.shownAfter);
+    EXPECT_DOUBLE_EQ(s->ui.value(panel, ctl.tiCtl), c.shownAfter);
     ASSERT_EQ(s->ui.popups().size(), 1u);
     EXPECT_EQ(s->ui.popups().back().title, kTiRefusedTitle);
     EXPECT_NE(s->ui.popups().back().text.find("mayor que cero"), std::string::npos);
@@ -266,16 +273,16 @@ TEST(Station, ManualOutputDrivesTheActuatorAndAutoTakesItBack) {
   auto s = fixture::LoadedSim(DefaultStageOrder());
   s->ui.pickMenu("StdySt100");
   s->ui.pickMenu("StartFun");
-  const StationDef& st = Station(StationId::FuelCtrl);
+  const StationControls& ctl = Controls(StationId::FuelCtrl);
   Tick(*s);
   const double atRest = s->p.Out_FuelCtrl;
-  ASSERT_FALSE(s->ui.commit(s->SteamPanel, st.modeCtl, 0.0));
-  for (int i = 0; i < 3; ++i) ASSERT_FALSE(s->ui.commit(s->SteamPanel, st.upCtl));
+  ASSERT_FALSE(s->ui.commit(s->SteamPanel, ctl.modeCtl, 0.0));
+  for (int i = 0; i < 3; ++i) ASSERT_FALSE(s->ui.commit(s->SteamPanel, ctl.upCtl));
   EXPECT_NEAR(s->p.Out_FuelCtrl, atRest + 0.3, 1e-12);
   Tick(*s, 50);  // 5 s: one time constant of the actuator
   EXPECT_NEAR(s->p.Out_FuelCtrl, atRest + 0.3, 1e-12);
   EXPECT_NEAR(s->p.FuelActPos, atRest + 0.3 * (1.0 - std::exp(-1.0)), 0.01);
-  ASSERT_FALSE(s->ui.commit(s->SteamPanel, st.modeCtl, 1.0));
+  ASSERT_FALSE(s->ui.commit(s->SteamPanel, ctl.modeCtl, 1.0));
   Tick(*s);
   EXPECT_EQ(s->p.Mode_FuelCtrl, 0);
   EXPECT_LT(s->p.Out_FuelCtrl, atRest);  // the fuel now exceeds its demand: the law takes it back

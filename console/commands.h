@@ -1,0 +1,14 @@
+// Commands sent from the panels: applied to the engine, then shown. A refused value is put back
+// into its control and its reason shown as a pop-up (unless the refusal is a quiet one); the panels
+// a command opens, closes, enables or dims follow; the engine's notices become pop-ups.
+#pragma once
+
+#include <optional>
+
+#include "console/Sim.h"
+#include "engine/commands.h"
+
+std::optional<Refusal> Perform(Sim& s, const Command& c);
+
+// One tick of the engine and what it changed shown (the panels' timer and the single step).
+void ConsoleTick(Sim& s);

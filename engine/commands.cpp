@@ -1,0 +1,408 @@
+// The operator's commands: the station rules of the conventional loops, the adaptive loops' entries
+// and mode machine, the operating points and the test, the run.
+#include "engine/commands.h"
+
+#include <cstdio>
+
+#include "adaptive/AdaptiveStep.h"
+#include "adaptive/Analysis.h"
+#include "adaptive/FuncGlob.h"
+#include "engine/operating_points.h"
+#include "engine/run.h"
+#include "engine/tick.h"
+
+namespace {
+
+constexpr int kShortIdentLen = 20;  // identification length once an initial parameter is typed
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+Refusal Quiet(std::string text) { return {"", std::move(text), false}; }
+
+std::string LoopName(const StationDef& st) { return std::string(st.loop); }
+
+// ---- conventional stations ----
+
+std::optional<Refusal> ApplyStation(Engine& e, const SetStation& c) {
+  const StationDef& st = Station(c.station);
+  Plant& p = e.p;
+  switch (c.setting) {
+    case StationSetting::Kp:
+      if (!st.kp) return Quiet("El lazo " + LoopName(st) + " no tiene ganancia proporcional.");
+      p.*st.kp = c.value;
+      return std::nullopt;
+    case StationSetting::Td:
+      if (!st.td) return Quiet("El lazo " + LoopName(st) + " no tiene tiempo derivativo.");
+      p.*st.td = c.value;
+      return std::nullopt;
+    case StationSetting::Ti: {
+      if (!st.ti && !st.gain) return Quiet("El lazo " + LoopName(st) + " no tiene tiempo integral.");
+      // The law divides by the integral time (and the gas recirculation takes the inverse of its
+      // entry): an entry of zero or below is refused and the old value kept.
+      if (!(c.value > 0.0)) {
+        const double old = st.gain ? 1.0 / (p.*st.gain) : p.*st.ti;
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "El tiempo integral debe ser mayor que cero.\n"
+                      "Se conserva el valor anterior: %g s.",
+                      old);
+        return Refusal{std::string(kTiRefusedTitle), text};
+      }
+      if (st.gain)
+        p.*st.gain = 1.0 / c.value;
+      else
+        p.*st.ti = c.value;
+      return std::nullopt;
+    }
+    case StationSetting::SetPoint:
+      switch (st.spKind) {
+        case SetPointKind::Plain:
+          p.*st.sp = c.value;
+          return std::nullopt;
+        case SetPointKind::Locked:
+          // while running the display refresh shows the computed set-point again
+          return Refusal{std::string(st.title), std::string(st.message), e.SimRunning == 1};
+        case SetPointKind::Warning:
+          p.*st.sp = c.value;
+          Notify(e, st.title, st.message);
+          return std::nullopt;
+      }
+  }
+  return std::nullopt;
+}
+
+// Toggles MAN/AUTO while running. Before the start the mode stays. The gas recirculation has no
+// mode: refused, with a message while running.
+std::optional<Refusal> ApplyMode(Engine& e, const ToggleStationMode& c) {
+  const StationDef& st = Station(c.station);
+  if (!st.mode) return Refusal{std::string(st.title), std::string(st.message), e.SimRunning == 1};
+  if (e.SimRunning != 1) return Quiet("La estación MAN/AUTO opera con la simulación en marcha.");
+  int& mode = e.p.*st.mode;
+  mode = mode == 1 ? 0 : 1;
+  return std::nullopt;
+}
+
+// SUBIR and BAJAR look neither at the mode nor at the run state: in AUTO the next evaluation
+// overwrites the output.
+std::optional<Refusal> ApplyMove(Engine& e, const MoveStationOutput& c) {
+  const StationDef& st = Station(c.station);
+  if (!st.out) return Quiet("El lazo " + LoopName(st) + " no tiene salida manual.");
+  double& out = e.p.*st.out;
+  if (c.direction > 0) {
+    out = out + st.step;
+    if (out > st.outHi) out = st.outHi;
+  } else {
+    out = out - st.step;
+    if (out < st.outLo) out = st.outLo;
+  }
+  return std::nullopt;
+}
+
+// ---- adaptive loops ----
+
+void UpdatePid(AdaptiveLoop& L) { PidCoefficients(L.h, L.Kp, L.Ti, L.Td, L.PidQ); }
+
+// A time that divides the PID or the sample: refused at zero or below, the old value kept.
+std::optional<Refusal> AcceptTime(double& field, double v, const char* what) {
+  if (v > 0.0) {
+    field = v;
+    return std::nullopt;
+  }
+  char text[256];
+  std::snprintf(text, sizeof text, "%s debe ser mayor que cero.\nSe conserva el valor anterior: %g s.",
+                what, field);
+  return Refusal{std::string(kTimeRefusedTitle), text};
+}
+
+// A structure entry is kept for the next model only if that model could be designed: at least one
+// a- and one b-parameter, a delay of 0 or more, NA <= NB + NK and a design degree NB + NK of 19 at
+// most (the histories hold 20 samples).
+std::optional<Refusal> AcceptStructure(AdaptiveLoop& L, int n, int AdaptiveLoop::*field, int v,
+                                       const char* name) {
+  int na = L.NA, nb = L.NB, nk = L.NK;
+  (field == &AdaptiveLoop::NA ? na : field == &AdaptiveLoop::NB ? nb : nk) = v;
+  if (na >= 1 && nb >= 1 && nk >= 0 && nb + nk <= kMaxDesignDegree && na <= nb + nk) {
+    L.*field = v;
+    return std::nullopt;
+  }
+  char text[320];
+  std::snprintf(text, sizeof text,
+                "La estructura NA = %d, NB = %d, NK = %d no es válida para el lazo adaptable %d:\n"
+                "se requiere NA ≥ 1, NB ≥ 1, NK ≥ 0, NA ≤ NB + NK y un grado de diseño NB + NK\n"
+                "de %d como máximo. Se conserva %s = %d.",
+                na, nb, nk, n, kMaxDesignDegree, name, L.*field);
+  return Refusal{std::string(kStructureRefusedTitle), text};
+}
+
+// A new set-point restarts the adaptation of a frozen loop with a fresh covariance.
+void AdaptiveSetPoint(AdaptiveLoop& L, double v) {
+  L.SP = v;
+  if (!L.HasModel() || L.Mode == AdaptiveMode::Pid) return;
+  if (L.Mode == AdaptiveMode::Fixed) {
+    L.Mode = AdaptiveMode::Adaptive;
+    ClearSupervision(L);
+  }
+  L.Gain = 1.0;
+  L.Pinit = 1.0;
+  ResetCovariance(L, L.Pinit);
+}
+
+// An initial a-parameter (a) or b-parameter j (1..3) of the model in use.
+void InitialParameter(AdaptiveLoop& L, bool a, int j, double v) {
+  if (a && j == 1) L.IdentLen = kShortIdentLen;
+  // only into the model, and only a parameter it has
+  if (!L.HasModel()) return;
+  const int na = L.Design.NA, nb = L.Design.NB;
+  if (a && j <= na) L.Theta[nb + j - 1] = v;
+  if (!a && j <= nb) L.Theta[j - 1] = v;
+}
+
+std::optional<Refusal> ApplyAdaptive(Engine& e, const SetAdaptive& c) {
+  AdaptiveLoop& L = e.loop(c.loop);
+  const double v = c.value;
+  const int i = static_cast<int>(v);
+  switch (c.setting) {
+    case AdaptiveSetting::SP: AdaptiveSetPoint(L, v); break;
+    case AdaptiveSetting::MEmax: L.MEmax = v; break;
+    case AdaptiveSetting::CEmax: L.CEmax = v; break;
+    case AdaptiveSetting::Umin: L.Umin = v; break;
+    case AdaptiveSetting::Umax: L.Umax = v; break;
+    case AdaptiveSetting::FF: L.FF = v; break;
+    case AdaptiveSetting::Gain: L.Gain = v; break;
+    case AdaptiveSetting::ActSup: L.ActSup = i; break;
+    case AdaptiveSetting::h: return AcceptTime(L.h, v, "El tiempo de muestreo");
+    case AdaptiveSetting::Ns:
+      // a period lowered below the steps already counted takes effect at once: the count restarts
+      L.Ns = i;
+      if (L.SampleCount > L.Ns) L.SampleCount = 1;
+      break;
+    case AdaptiveSetting::NA: return AcceptStructure(L, c.loop, &AdaptiveLoop::NA, i, "NA");
+    case AdaptiveSetting::NB: return AcceptStructure(L, c.loop, &AdaptiveLoop::NB, i, "NB");
+    case AdaptiveSetting::NK: return AcceptStructure(L, c.loop, &AdaptiveLoop::NK, i, "NK");
+    case AdaptiveSetting::Pinit:
+      L.Pinit = v;
+      if (L.HasModel()) ResetCovariance(L, L.Pinit);
+      break;
+    case AdaptiveSetting::Kp:
+      L.Kp = v;
+      UpdatePid(L);
+      break;
+    case AdaptiveSetting::Td:
+      L.Td = v;
+      UpdatePid(L);
+      break;
+    case AdaptiveSetting::Ti:
+      if (auto refused = AcceptTime(L.Ti, v, "El tiempo integral")) return refused;
+      UpdatePid(L);
+      break;
+    case AdaptiveSetting::DesResp:
+      L.DesRespSel = i;
+      if (L.DesRespSel == 1) L.RespOrder = 1;       // one real pole
+      else if (L.DesRespSel == 0) L.RespOrder = 2;  // a damped pair
+      break;
+    case AdaptiveSetting::Pole: L.Pole = v; break;
+    case AdaptiveSetting::Wn: L.Wn = v; break;
+    case AdaptiveSetting::Z: L.Z = v; break;
+    case AdaptiveSetting::WU: L.WU = v; break;
+    case AdaptiveSetting::WL: L.WL = v; break;
+    case AdaptiveSetting::A1: InitialParameter(L, true, 1, v); break;
+    case AdaptiveSetting::A2: InitialParameter(L, true, 2, v); break;
+    case AdaptiveSetting::A3: InitialParameter(L, true, 3, v); break;
+    case AdaptiveSetting::B1: InitialParameter(L, false, 1, v); break;
+    case AdaptiveSetting::B2: InitialParameter(L, false, 2, v); break;
+    case AdaptiveSetting::B3: InitialParameter(L, false, 3, v); break;
+  }
+  return std::nullopt;
+}
+
+// The mode machine: leaving identification drops the search's candidates; each mode has its entry
+// action.
+std::optional<Refusal> ApplyAdaptiveMode(Engine& e, const SetAdaptiveMode& c) {
+  const int n = c.loop;
+  AdaptiveLoop& L = e.loop(n);
+  const AdaptiveLoopDef& def = LoopDef(n);
+  const bool wasIdentifying = L.Mode == AdaptiveMode::Identification;
+  if (wasIdentifying) ReleaseCandidates(L);
+  L.Mode = c.mode;
+  switch (L.Mode) {
+    case AdaptiveMode::Identification:
+      if (L.NoModel == 0) {
+        L.SampleIdx = 0;
+        L.Pinit = def.identPinit;
+        L.Gain = def.identGain;
+        Clear1D(L.UFilt.data(), static_cast<int>(L.UFilt.size()));
+        L.NoModel = 1;
+        ReleaseModel(L);
+      } else if (wasIdentifying || L.SampleIdx > 0) {
+        // an interrupted search: its candidates are gone, so it starts again from sample 0
+        L.SampleIdx = 0;
+        L.ExcitOn = 0;
+      }
+      break;
+    case AdaptiveMode::Adaptive:
+      if (L.HasModel()) {  // resume adaptation, bumplessly
+        ClearSupervision(L);
+        L.Gain = 1.0;
+        L.Pinit = def.resumePinit;
+        ResetCovariance(L, L.Pinit);
+        if (def.resumeRestartsIndex) L.SampleIdx = 1;
+        L.UPast = RstMemory(L);
+      } else {  // start from the operator's structure and parameters
+        ReleaseModel(L);
+        if (RlsAlloc(L.NA + L.NB, L.Theta, L.Phi, L.Cov, L.Pinit, L.Work) == 0 ||
+            !DesignSetup(L.Design, L.NA, L.NB, L.NK, L.RespOrder, L.Pole, L.Wn, L.Z, L.h)) {
+          ReleaseModel(L);  // the next sample finds no model and holds the output in manual
+          char text[256];
+          std::snprintf(text, sizeof text,
+                        "No es posible crear el modelo del lazo adaptable %d con NA = %d, NB = %d,\n"
+                        "NK = %d y la respuesta deseada elegida.",
+                        n, L.NA, L.NB, L.NK);
+          Notify(e, kStructureRefusedTitle, text);
+          break;
+        }
+        L.NoModel = 0;
+        L.ExcitOn = 1;
+      }
+      break;
+    case AdaptiveMode::Fixed:
+      if (L.HasModel()) L.UPast = RstMemory(L);
+      break;
+    case AdaptiveMode::Pid:
+      L.UPast = PidMemory(L);
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> ApplyAdaptiveMove(Engine& e, const MoveAdaptiveOutput& c) {
+  const AdaptiveLoop& L = e.loop(c.loop);
+  const AdaptiveLoopDef& def = LoopDef(c.loop);
+  double& out = e.p.*def.output;
+  if (c.direction > 0) {
+    out = out + def.manualStep;
+    if (out > L.Umax) out = L.Umax;
+  } else {
+    out = out - def.manualStep;
+    if (out < L.Umin) out = L.Umin;
+  }
+  return std::nullopt;
+}
+
+// ---- operating points and the test: only before START ----
+
+const char* const kAlreadyRunning = "La simulación ya se inició: el punto de operación no cambia.";
+
+std::optional<Refusal> ApplyPoint(Engine& e, const ChooseOperatingPoint& c) {
+  if (e.SimRunning != 0) return Quiet(kAlreadyRunning);
+  switch (c.point) {
+    case OperatingPointId::Load100: InitStdySt100(e); break;
+    case OperatingPointId::Load77: InitStdySt77(e); break;
+    case OperatingPointId::Load50:  // not available: the entry does nothing
+      return Quiet("El punto de operación al 50 % no está disponible.");
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> ApplyArm(Engine& e, const ArmTest& c) {
+  if (c.test == 3) return Quiet("La prueba 3 no está disponible.");
+  if (e.SimRunning != 0) return Quiet(kAlreadyRunning);
+  if (c.test == 1) {
+    InitStdySt100(e);
+    e.TestEndTime = 90;  // ramp length until the parameter panel is confirmed
+    e.TestSwitchDelay = 0;
+    e.TestInitLoad = 5.0;
+    e.Test1Armed = 1;
+  } else {
+    InitStdySt77(e);
+    e.TestEndTime = 110;
+    e.TestSwitchDelay = 30;
+    e.Test2Armed = 1;
+    e.TestInitLoad = 3.875;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int& ShownFlag(Engine& e, ShownPanel panel) {
+  switch (panel) {
+    case ShownPanel::Steam: return e.SteamPanelShown;
+    case ShownPanel::SuperHtr: return e.SuperHtrPanelShown;
+    case ShownPanel::ReHtr: return e.ReHtrPanelShown;
+    case ShownPanel::Turbine: return e.TurbinePanelShown;
+    case ShownPanel::Cond: return e.CondPanelShown;
+    case ShownPanel::FeedWtr: return e.FeedWtrPanelShown;
+    case ShownPanel::Eval: return e.EvalPanelShown;
+    case ShownPanel::KREV1: return e.loop(1).PanelShown;
+    case ShownPanel::KREV2: return e.loop(2).PanelShown;
+    case ShownPanel::KREV3: return e.loop(3).PanelShown;
+  }
+  return e.EvalPanelShown;
+}
+
+std::optional<Refusal> StepRefusal(const Engine& e) {
+  if (e.SimRunning != 1) return Quiet("la simulación no se ha iniciado (START)");
+  if (e.limitStop) return Quiet("la simulación está detenida por un límite de simulación");
+  if (e.SimPaused == 0) return Quiet("el paso a paso solo funciona en pausa (PAUSE)");
+  return std::nullopt;
+}
+
+std::optional<Refusal> Apply(Engine& e, const Command& command) {
+  return std::visit(
+      Overloaded{
+          [&](const SetStation& c) { return ApplyStation(e, c); },
+          [&](const ToggleStationMode& c) { return ApplyMode(e, c); },
+          [&](const MoveStationOutput& c) { return ApplyMove(e, c); },
+          [&](const SetAdaptive& c) { return ApplyAdaptive(e, c); },
+          [&](const SetAdaptiveMode& c) { return ApplyAdaptiveMode(e, c); },
+          [&](const MoveAdaptiveOutput& c) { return ApplyAdaptiveMove(e, c); },
+          [&](const ChooseOperatingPoint& c) { return ApplyPoint(e, c); },
+          [&](const ArmTest& c) { return ApplyArm(e, c); },
+          [&](const SetTestStart& c) -> std::optional<Refusal> {
+            e.TestStartTime = c.time;
+            return std::nullopt;
+          },
+          [&](const MarkTestLoop& c) -> std::optional<Refusal> {
+            e.loop(c.loop).InTest = c.marked;
+            return std::nullopt;
+          },
+          [&](const ConfirmTest&) -> std::optional<Refusal> {
+            e.TestEndTime = e.TestEndTime + e.TestStartTime;
+            return std::nullopt;
+          },
+          [&](const StartRun&) -> std::optional<Refusal> {
+            Start(e);
+            return std::nullopt;
+          },
+          [&](const PauseRun&) -> std::optional<Refusal> {
+            TogglePause(e);
+            return std::nullopt;
+          },
+          [&](const QuitRun&) -> std::optional<Refusal> {
+            EndRun(e);
+            return std::nullopt;
+          },
+          [&](const StepRun&) -> std::optional<Refusal> {
+            if (auto refused = StepRefusal(e)) return refused;
+            e.SimPaused = 0;
+            Tick(e);
+            if (!e.limitStop) e.SimPaused = 1;
+            return std::nullopt;
+          },
+          [&](const TogglePanel& c) -> std::optional<Refusal> {
+            int& shown = ShownFlag(e, c.panel);
+            shown = shown == 0 ? 1 : 0;
+            return std::nullopt;
+          },
+          [&](const HidePanel& c) -> std::optional<Refusal> {
+            ShownFlag(e, c.panel) = 0;
+            return std::nullopt;
+          },
+      },
+      command);
+}

@@ -1,0 +1,132 @@
+// Every operator action as a value, applied to the engine between ticks by one function. The
+// station rules (locked set-points, refused integral times and structures, each adaptive mode's
+// entry actions, the supervision resets) live in Apply, once, whoever sends the command: a panel, a
+// batch run's script, a test.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "engine/Engine.h"
+#include "engine/stations.h"
+
+// The modes of an adaptive loop (the value of KREVnMode).
+struct AdaptiveMode {
+  static constexpr int Identification = 1;  // PID with excitation, structure search
+  static constexpr int Adaptive = 2;        // RST law, estimation, synthesis, supervision
+  static constexpr int Fixed = 3;           // RST law of the last design, no estimation
+  static constexpr int Pid = 4;
+  static constexpr int Manual = 5;          // the output as the operator sets it
+};
+
+// ---- conventional stations ----
+
+enum class StationSetting { Kp, Ti, Td, SetPoint };
+
+// A tuning value or the set-point of a station, as typed.
+struct SetStation {
+  StationId station;
+  StationSetting setting;
+  double value;
+};
+// MAN/AUTO: the switch toggles the mode (its position is never read).
+struct ToggleStationMode {
+  StationId station;
+};
+// SUBIR (+1) or BAJAR (-1) of the manual output, by the station's step, within its limits.
+struct MoveStationOutput {
+  StationId station;
+  int direction;
+};
+
+// ---- adaptive loops (loop 1, 2, 3) ----
+
+// The adaptive loops' operator settings, by the field of the loop's record they set (A1..B3: the
+// initial parameters of the model in use).
+enum class AdaptiveSetting {
+  SP, MEmax, h, CEmax, Ns, Umin, Umax, NA, NK, NB, Pinit, FF, Gain, Kp, Td, Ti, DesResp, ActSup,
+  Pole, Wn, Z, WU, WL, A1, A2, A3, B1, B2, B3,
+};
+
+struct SetAdaptive {
+  int loop;
+  AdaptiveSetting setting;
+  double value;  // integer settings (Ns, NA, NK, NB, DesResp, ActSup) take whole values
+};
+struct SetAdaptiveMode {
+  int loop;
+  int mode;  // AdaptiveMode
+};
+struct MoveAdaptiveOutput {
+  int loop;
+  int direction;  // +1 SUBIR, -1 BAJAR
+};
+
+// ---- operating points and the load-ramp test ----
+
+// The menu's operating points: 100 %, 77.5 % and the 50 % point, which does not exist.
+enum class OperatingPointId { Load100, Load77, Load50 };
+
+struct ChooseOperatingPoint {
+  OperatingPointId point;
+};
+// Test 1 (100 % to 77.5 %), 2 (77.5 % to 50 %) or 3 (does not exist): its operating point and ramp.
+struct ArmTest {
+  int test;
+};
+struct SetTestStart {
+  double time;  // s of simulated time
+};
+struct MarkTestLoop {
+  int loop;
+  int marked;  // 1: the loop takes part in the test
+};
+// The test panel confirmed: the ramp's length becomes its absolute end time (once per press).
+struct ConfirmTest {};
+
+// ---- run ----
+
+struct StartRun {};
+struct PauseRun {};  // pauses or resumes
+struct QuitRun {};
+// One tick while paused.
+struct StepRun {};
+
+// ---- panels whose display is recorded in the engine's flags ----
+
+enum class ShownPanel { Steam, SuperHtr, ReHtr, Turbine, Cond, FeedWtr, Eval, KREV1, KREV2, KREV3 };
+
+struct TogglePanel {
+  ShownPanel panel;
+};
+struct HidePanel {
+  ShownPanel panel;
+};
+
+using Command =
+    std::variant<SetStation, ToggleStationMode, MoveStationOutput, SetAdaptive, SetAdaptiveMode,
+                 MoveAdaptiveOutput, ChooseOperatingPoint, ArmTest, SetTestStart, MarkTestLoop,
+                 ConfirmTest, StartRun, PauseRun, QuitRun, StepRun, TogglePanel, HidePanel>;
+
+// Why a command changed nothing.
+struct Refusal {
+  std::string title;  // of the pop-up that tells the operator
+  std::string text;
+  bool shown = true;  // false: the panels say nothing (the control is only put back)
+};
+
+// Titles of the messages of refused adaptive-loop entries.
+inline constexpr std::string_view kStructureRefusedTitle = "Aviso: Estructura del modelo";
+inline constexpr std::string_view kTimeRefusedTitle = "Aviso: Tiempo del controlador adaptable";
+
+// Applies the command; the refusal when it changes nothing. Messages that accompany an applied
+// command (a warned set-point, a model that cannot be created) go to the outbox. StepRun runs one
+// tick of the engine alone (Tick); a presentation that shows the tick steps it itself.
+std::optional<Refusal> Apply(Engine& e, const Command& c);
+
+// The reason a single step cannot run now, or nothing.
+std::optional<Refusal> StepRefusal(const Engine& e);
+
+// The flag that records whether the panel is displayed.
+int& ShownFlag(Engine& e, ShownPanel panel);
