@@ -87,6 +87,11 @@ constexpr Entry kModB2{S::B2, Where::Par, kParameterBCtl[1], false};
 constexpr Entry kModB3{S::B3, Where::Par, kParameterBCtl[2], false};
 // clang-format on
 
+constexpr Entry kEntries[] = {
+    kModSP, kModMEmax, kModh, kModCEmax, kModNs, kModUmin, kModUmax, kModNA, kModNK, kModNB,
+    kModPinit, kModFF, kModGain, kModKp, kModTd, kModTi, kModDesResp, kActSup, kModPole, kModWn,
+    kModZ, kModWU, kModWL, kModA1, kModA2, kModA3, kModB1, kModB2, kModB3};
+
 int ChangeMode(Sim& s, int n, int event) {
   if (event != ui::EVENT_COMMIT) return 0;
   const AdaptiveLoopView& v = LoopView(n);
@@ -115,6 +120,22 @@ int Hide(Sim& s, int panel, int event) {
 constexpr int kFeedPmpTurbCtrl = 1, kPresCtrl = 2, kSupHtrTempCtrl = 3;
 
 }  // namespace
+
+std::vector<ValueInput> AdaptiveValueInputs() {
+  std::vector<ValueInput> all;
+  for (int n = 1; n <= 3; ++n) {
+    const AdaptiveLoopView& v = LoopView(n);
+    all.push_back({v.plantPanel, v.modeCtl, SetAdaptiveMode{n, 0}});
+    for (const Entry& e : kEntries) {
+      int PanelHandles::*panel = e.where == Where::Plant ? v.plantPanel
+                                 : e.where == Where::Own ? v.ownPanel
+                                 : e.where == Where::Resp ? v.respPanel
+                                                          : v.parPanel;
+      all.push_back({panel, e.where == Where::Plant ? v.spCtl : e.control, SetAdaptive{n, e.setting, 0.0}});
+    }
+  }
+  return all;
+}
 
 int AdaptiveControl(AdaptiveSetting setting) {
   switch (setting) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "console/Sim.h"
 #include "engine/commands.h"
@@ -33,6 +34,10 @@ inline constexpr std::array<int, 3> kParameterBCtl = {5, 4, 3}, kParameterACtl =
 
 // The control of the adaptive panel that holds a setting of the panel (h, Ti, ...).
 int AdaptiveControl(AdaptiveSetting setting);
+
+struct ValueInput;
+// The adaptive loops' controls whose commit sends a setting or a mode.
+std::vector<ValueInput> AdaptiveValueInputs();
 
 // Charts of the adaptive panel after a sample, and the structure and mode when the sample changed
 // them.

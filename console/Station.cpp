@@ -47,6 +47,19 @@ int Down(Sim& s, StationId id, int e) { return Send(s, e, MoveStationOutput{id, 
 
 }  // namespace
 
+std::vector<ValueInput> StationValueInputs() {
+  std::vector<ValueInput> all;
+  for (const StationControls& c : kStationControls) {
+    const std::pair<int, StationSetting> entries[] = {{c.kpCtl, StationSetting::Kp},
+                                                      {c.tiCtl, StationSetting::Ti},
+                                                      {c.tdCtl, StationSetting::Td},
+                                                      {c.spCtl, StationSetting::SetPoint}};
+    for (const auto& [control, setting] : entries)
+      if (control) all.push_back({c.panel, control, SetStation{c.id, setting, 0.0}});
+  }
+  return all;
+}
+
 #define CALDA_DEFINE_STATION_CALLBACK(action, loop) \
   int action##_##loop(Sim& s, int, int, int event) { return action(s, StationId::loop, event); }
 CALDA_STATION_CALLBACKS(CALDA_DEFINE_STATION_CALLBACK)

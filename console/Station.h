@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "console/Sim.h"
 #include "engine/stations.h"
@@ -21,6 +22,10 @@ extern const std::array<StationControls, kStationCount> kStationControls;
 inline const StationControls& Controls(StationId id) {
   return kStationControls[static_cast<std::size_t>(id)];
 }
+
+struct ValueInput;
+// The stations' controls whose commit sends a tuning value or a set-point.
+std::vector<ValueInput> StationValueInputs();
 
 // The operator callbacks of the stations, by action and loop.
 // clang-format off

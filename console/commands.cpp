@@ -84,6 +84,7 @@ void ShowAdaptive(Sim& s, const SetAdaptive& c, const std::optional<Refusal>& r,
       case AdaptiveSetting::NA: s.ui.SetCtrlVal(own, kNACtl, L.NA); break;
       case AdaptiveSetting::NB: s.ui.SetCtrlVal(own, kNBCtl, L.NB); break;
       case AdaptiveSetting::NK: s.ui.SetCtrlVal(own, kNKCtl, L.NK); break;
+      case AdaptiveSetting::DesResp: s.ui.SetCtrlVal(own, kDesRespCtl, L.DesRespSel); break;
       default: break;
     }
     return;
@@ -104,11 +105,16 @@ void ShowAdaptive(Sim& s, const SetAdaptive& c, const std::optional<Refusal>& r,
   ShowChanges(s, n, before);
 }
 
-void ShowAdaptiveMode(Sim& s, const SetAdaptiveMode& c, const LoopShown& before) {
+void ShowAdaptiveMode(Sim& s, const SetAdaptiveMode& c, const std::optional<Refusal>& r,
+                      const LoopShown& before) {
   const int n = c.loop;
   const AdaptiveLoop& L = s.loop(n);
   const AdaptiveLoopView& view = LoopView(n);
   const int plant = s.*view.plantPanel;
+  if (r) {  // a mode that does not exist: the selector shows the loop's mode again
+    s.ui.SetCtrlVal(plant, view.modeCtl, L.Mode);
+    return;
+  }
   const int manual = L.Mode == AdaptiveMode::Manual ? 1 : 0;  // manual buttons only in manual
   s.ui.SetInputMode(plant, view.upCtl, manual);
   s.ui.SetInputMode(plant, view.downCtl, manual);
@@ -171,7 +177,10 @@ std::optional<Refusal> Perform(Sim& s, const Command& command) {
                  [&](const SetStation& c) { ShowStation(s, c, r); },
                  [&](const ToggleStationMode& c) { ShowStationMode(s, c, r); },
                  [&](const SetAdaptive& c) { ShowAdaptive(s, c, r, before); },
-                 [&](const SetAdaptiveMode& c) { ShowAdaptiveMode(s, c, before); },
+                 [&](const SetAdaptiveMode& c) { ShowAdaptiveMode(s, c, r, before); },
+                 [&](const SetTestStart&) {
+                   if (r) s.ui.SetCtrlVal(s.ParPanel, kTestStartControl, s.TestStartTime);
+                 },
                  [&](const ArmTest&) {
                    if (!r) s.ui.DisplayPanel(s.ParPanel);
                  },
@@ -185,4 +194,12 @@ std::optional<Refusal> Perform(Sim& s, const Command& command) {
   Tell(s, r);
   ShowNotices(s);
   return r;
+}
+
+std::vector<ValueInput> ValueInputs() {
+  std::vector<ValueInput> all = StationValueInputs();
+  for (const ValueInput& v : AdaptiveValueInputs()) all.push_back(v);
+  all.push_back({&PanelHandles::ParPanel, kTestStartControl, SetTestStart{0.0}});
+  for (int n = 1; n <= 3; ++n) all.push_back({&PanelHandles::ParPanel, kTestMarkControl[n - 1], MarkTestLoop{n, 0}});
+  return all;
 }

@@ -4,11 +4,22 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "console/Sim.h"
 #include "engine/commands.h"
 
 std::optional<Refusal> Perform(Sim& s, const Command& c);
+
+// A control whose commit sends a command with the control's value (shown here with a value of 0).
+struct ValueInput {
+  int PanelHandles::*panel;
+  int control;
+  Command command;
+};
+
+// Every such control of the panels: the stations', the adaptive loops', the test panel's.
+std::vector<ValueInput> ValueInputs();
 
 // One tick of the engine and what it changed shown (the panels' timer and the single step).
 void ConsoleTick(Sim& s);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "engine/input_rules.h"
+
 #include "adaptive/AdaptiveStep.h"
 #include "adaptive/Analysis.h"
 #include "adaptive/FuncGlob.h"
@@ -353,6 +355,7 @@ std::optional<Refusal> StepRefusal(const Engine& e) {
 }
 
 std::optional<Refusal> Apply(Engine& e, const Command& command) {
+  if (auto why = CheckCommand(command)) return Refusal{std::string(kValueRefusedTitle), *why};
   return std::visit(
       Overloaded{
           [&](const SetStation& c) { return ApplyStation(e, c); },

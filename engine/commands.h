@@ -116,6 +116,8 @@ struct Refusal {
   bool shown = true;  // false: the panels say nothing (the control is only put back)
 };
 
+// Title of the message of a value its setting does not accept (engine/input_rules.h).
+inline constexpr std::string_view kValueRefusedTitle = "Aviso: Valor no admitido";
 // Titles of the messages of refused adaptive-loop entries.
 inline constexpr std::string_view kStructureRefusedTitle = "Aviso: Estructura del modelo";
 inline constexpr std::string_view kTimeRefusedTitle = "Aviso: Tiempo del controlador adaptable";

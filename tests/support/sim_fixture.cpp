@@ -30,7 +30,7 @@ void GiveModel(AdaptiveLoop& L) {
   L.NoModel = 0;
 }
 
-std::vector<double> Snapshot(Sim& s) {
+std::vector<double> Snapshot(Engine& s) {
   std::vector<double> v;
   for (const CatalogueEntry& e : Catalogue()) v.push_back(e.read(s));
   return v;

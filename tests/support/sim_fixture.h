@@ -25,7 +25,7 @@ void Tick(Sim& s, int n = 1);
 void GiveModel(AdaptiveLoop& L);
 
 // Every catalogue variable's value (NaN compared equal to NaN by Same).
-std::vector<double> Snapshot(Sim& s);
+std::vector<double> Snapshot(Engine& s);
 bool Same(const std::vector<double>& a, const std::vector<double>& b);
 
 }  // namespace fixture

@@ -1,0 +1,103 @@
+#include "engine/input_rules.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<int, 5> kModes = {1, 2, 3, 4, 5};
+constexpr std::array<int, 2> kResponses = {1, 0};  // one real pole, a damped pair
+
+constexpr ValueRule kReal{};
+constexpr ValueRule kInteger{ValueRule::Kind::Integer, {}, std::nullopt};
+constexpr ValueRule kSwitch{ValueRule::Kind::Switch, {}, std::nullopt};
+
+std::string Text(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+ValueRule AdaptiveRule(AdaptiveSetting s) {
+  switch (s) {
+    case AdaptiveSetting::Ns:
+    case AdaptiveSetting::NA:
+    case AdaptiveSetting::NK:
+    case AdaptiveSetting::NB: return kInteger;
+    case AdaptiveSetting::DesResp: return {ValueRule::Kind::Selector, kResponses, std::nullopt};
+    case AdaptiveSetting::ActSup: return kSwitch;
+    default: return kReal;
+  }
+}
+
+bool IsLoop(int n) { return n >= 1 && n <= 3; }
+
+}  // namespace
+
+std::optional<ValueRule> RuleOf(const Command& c) {
+  if (std::holds_alternative<SetStation>(c)) return kReal;
+  if (const auto* a = std::get_if<SetAdaptive>(&c)) return AdaptiveRule(a->setting);
+  if (std::holds_alternative<SetAdaptiveMode>(c)) return ValueRule{ValueRule::Kind::Selector, kModes, std::nullopt};
+  if (std::holds_alternative<SetTestStart>(c)) return ValueRule{ValueRule::Kind::Real, {}, 0.0};
+  if (std::holds_alternative<MarkTestLoop>(c)) return kSwitch;
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckValue(const ValueRule& rule, double v) {
+  if (!std::isfinite(v)) return "el valor " + Text(v) + " no es un número finito";
+  switch (rule.kind) {
+    case ValueRule::Kind::Real: break;
+    case ValueRule::Kind::Integer:
+      if (v != std::trunc(v)) return "admite solo enteros y " + Text(v) + " no lo es";
+      if (std::fabs(v) > 2147483647.0) return Text(v) + " está fuera del rango de los enteros";
+      break;
+    case ValueRule::Kind::Switch:
+      if (v != 0.0 && v != 1.0) return "es un interruptor, solo admite 0 o 1 (no " + Text(v) + ")";
+      break;
+    case ValueRule::Kind::Selector: {
+      bool listed = false;
+      std::string values;
+      for (int item : rule.items) {
+        listed = listed || v == item;
+        values += (values.empty() ? "" : ", ") + std::to_string(item);
+      }
+      if (!listed) return "es un selector, solo admite " + values + " (no " + Text(v) + ")";
+      break;
+    }
+  }
+  if (rule.min && v < *rule.min) return "el valor mínimo es " + Text(*rule.min) + " (no " + Text(v) + ")";
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckCommand(const Command& c) {
+  const int loop = std::visit(
+      [](const auto& x) -> int {
+        if constexpr (requires { x.loop; }) return x.loop;
+        return 1;
+      },
+      c);
+  if (!IsLoop(loop)) return "no existe el lazo adaptable " + std::to_string(loop) + " (son 1, 2 y 3)";
+  const std::size_t station = std::visit(
+      [](const auto& x) -> std::size_t {
+        if constexpr (requires { x.station; }) return static_cast<std::size_t>(x.station);
+        return 0;
+      },
+      c);
+  if (station >= kStationCount) return "no existe la estación " + std::to_string(station);
+  if (const auto* t = std::get_if<ArmTest>(&c); t && (t->test < 1 || t->test > 3))
+    return "no existe la prueba " + std::to_string(t->test) + " (son 1, 2 y 3)";
+  if (auto rule = RuleOf(c)) {
+    const double v = std::visit(
+        [](const auto& x) -> double {
+          if constexpr (requires { x.value; }) return x.value;
+          else if constexpr (requires { x.mode; }) return x.mode;
+          else if constexpr (requires { x.time; }) return x.time;
+          else if constexpr (requires { x.marked; }) return x.marked;
+          return 0.0;
+        },
+        c);
+    return CheckValue(*rule, v);
+  }
+  return std::nullopt;
+}

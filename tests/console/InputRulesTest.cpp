@@ -1,0 +1,64 @@
+// The panels' resource file and the engine's input rules describe every operator value alike: a
+// control that sends a command with its value has the kind, type, items and range of the value's
+// rule, and every input of the file sends such a command (or is a MAN/AUTO switch, whose position
+// is never read).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "console/Station.h"
+#include "console/commands.h"
+#include "engine/input_rules.h"
+#include "tests/support/sim_fixture.h"
+
+namespace {
+
+using Kind = ValueRule::Kind;
+
+TEST(InputRules, EveryValueControlOfThePanelsHasItsSettingsRule) {
+  auto s = fixture::LoadedSim();
+  std::set<std::pair<int, int>> covered;
+  for (const ValueInput& in : ValueInputs()) {
+    const int panel = s.get()->*in.panel;
+    const ui::ControlDef* c = s->ui.controlDef(panel, in.control);
+    ASSERT_TRUE(c) << "panel " << panel << " control " << in.control;
+    SCOPED_TRACE(c->callback);
+    EXPECT_TRUE(covered.insert({panel, in.control}).second) << "listed twice";
+    const std::optional<ValueRule> rule = RuleOf(in.command);
+    ASSERT_TRUE(rule);
+    switch (rule->kind) {
+      case Kind::Real:
+        EXPECT_EQ(c->kind, ui::ControlKind::NumericInput);
+        EXPECT_EQ(c->type, ui::DataType::Double);
+        break;
+      case Kind::Integer:
+        EXPECT_EQ(c->kind, ui::ControlKind::NumericInput);
+        EXPECT_EQ(c->type, ui::DataType::Int);
+        break;
+      case Kind::Switch: EXPECT_EQ(c->kind, ui::ControlKind::Switch); break;
+      case Kind::Selector: {
+        EXPECT_EQ(c->kind, ui::ControlKind::Selector);
+        std::vector<int> items;
+        for (const ui::SelectorItem& i : c->items) items.push_back(i.value);
+        EXPECT_EQ(items, std::vector<int>(rule->items.begin(), rule->items.end()));
+        break;
+      }
+    }
+    EXPECT_EQ(c->min, rule->min);
+  }
+  // the conventional stations' MAN/AUTO switches toggle the mode without reading the switch
+  for (const StationControls& st : kStationControls) covered.insert({s.get()->*st.panel, st.modeCtl});
+  for (int panel : s->ui.loadedPanels()) {
+    for (const ui::ControlDef& c : s->ui.panelDef(panel)->controls) {
+      const bool input = c.kind == ui::ControlKind::NumericInput || c.kind == ui::ControlKind::Switch ||
+                         c.kind == ui::ControlKind::Selector;
+      if (input && !c.callback.empty()) {
+        EXPECT_TRUE(covered.count({panel, c.id})) << s->ui.panelDef(panel)->name << " " << c.id << " "
+                                                  << c.callback << " sends no value command";
+      }
+    }
+  }
+}
+
+}  // namespace
