@@ -13,6 +13,9 @@
 #include "app/report.h"
 #include "console/CaldaPl2.h"
 #include "engine/catalogue.h"
+#include "engine/commands.h"
+#include "engine/input_rules.h"
+#include "engine/tick.h"
 
 namespace app {
 
@@ -214,44 +217,101 @@ PreparedRun Prepare(const RunOptions& o) {
     if (std::find(r.columns.begin(), r.columns.end(), e) == r.columns.end()) r.columns.push_back(e);
   }
 
-  // the program, its panels loaded; the actions checked against them
-  r.s = o.uir ? std::make_unique<Sim>(o.uir) : std::make_unique<Sim>();
-  if (!o.stageOrder.empty()) UsePlant(*r.s, o.stageOrder);
-  if (ProgramSetUp(*r.s) == -1) Refuse("no se pudieron cargar los paneles: " + r.s->ui.lastCallError());
-  for (const Action& a : r.actions) CheckAction(a, *r.s);
+  if (r.testStart) {
+    if (auto why = CheckValue(*RuleOf(SetTestStart{*r.testStart}), *r.testStart)) Refuse("--test-start: " + *why);
+  }
+
+  if (r.actions.empty() && !o.uir) {
+    // nothing needs the panels: the engine alone
+    r.bare = std::make_unique<Engine>();
+    if (!o.stageOrder.empty()) UsePlant(*r.bare, o.stageOrder);
+  } else {
+    // the program, its panels loaded; the actions checked against them
+    r.console = o.uir ? std::make_unique<Sim>(o.uir) : std::make_unique<Sim>();
+    if (!o.stageOrder.empty()) UsePlant(*r.console, o.stageOrder);
+    if (ProgramSetUp(*r.console) == -1)
+      Refuse("no se pudieron cargar los paneles: " + r.console->ui.lastCallError());
+    for (const Action& a : r.actions) CheckAction(a, *r.console);
+  }
   std::stable_sort(r.actions.begin(), r.actions.end(),
                    [](const Action& a, const Action& b) { return a.tick < b.tick; });
   return r;
 }
 
-// Sets the run up as an operator does it, starts it and steps it to the end; `onTick(rowDue)`
-// after every tick. Returns kExitDone or kExitLimit.
-int Execute(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, std::ostream& err) {
-  Sim& s = *r.s;
+// Steps the run to --until, a limit of simulation or the end of the program (`ended`);
+// `onTick(rowDue)` after every tick, `tick()` steps once and `act(k)` runs the actions due after
+// k ticks.
+template <class TickFn, class ActFn, class EndedFn>
+void StepToTheEnd(PreparedRun& r, Engine& e, TickFn tick, ActFn act, EndedFn ended,
+                  const std::function<void(bool rowDue)>& onTick) {
+  long ticks = 0;
+  auto step = [&] {
+    const double before = e.NextDisplayTime;
+    tick();
+    ++ticks;
+    const bool refreshed = e.NextDisplayTime != before;
+    onTick(r.every ? ticks % r.every == 0 : refreshed);
+    act(ticks);
+  };
+  while (ticks < r.untilTicks && !ended() && !e.limitStop) step();
+  // The running sum of 0.1 can sit a hair below T: one more tick gives the refresh due at T.
+  if (!ended() && !e.limitStop && e.NextDisplayTime <= r.until) step();
+}
+
+// Sets the run up through the panels as an operator does it, starts it and steps it to the end.
+int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& onTick,
+                      std::ostream& err) {
+  Sim& s = *r.console;
+  if (r.onMessage) {
+    s.ui.onPopup = [&r](const ui::Popup& p) { r.onMessage(p.title, p.text); };
+  } else {
+    s.ui.onPopup = nullptr;
+  }
   Must(s.ui.pickMenu(r.op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
   if (r.test) {
     Must(s.ui.pickMenu(r.test == 1 ? "Test1100" : "Test277"), "--test");
-    if (r.testStart) Must(s.ui.commit(s.ParPanel, 3, *r.testStart), "--test-start");
+    if (r.testStart) Must(s.ui.commit(s.ParPanel, kTestStartControl, *r.testStart), "--test-start");
     for (int n : r.testLoops) Must(s.ui.commit(s.ParPanel, kTestMarkControl[n - 1], 1.0), "--test-loops");
     Must(s.ui.commit(s.ParPanel, ControlWithCallback(s, s.ParPanel, "HideParPanel")), "--test");
   }
   auto next = r.actions.begin();
-  for (; next != r.actions.end() && next->tick == 0; ++next) RunAction(*next, s, err);
-  if (!s.ui.quitRequested()) Must(s.ui.pickMenu("StartFun"), "START");
-
-  long ticks = 0;
-  auto step = [&] {
-    const double before = s.NextDisplayTime;
-    s.ui.tick();
-    ++ticks;
-    const bool refreshed = s.NextDisplayTime != before;
-    onTick(r.every ? ticks % r.every == 0 : refreshed);
+  auto act = [&](long ticks) {
     for (; next != r.actions.end() && next->tick == ticks; ++next) RunAction(*next, s, err);
   };
-  while (ticks < r.untilTicks && !s.ui.quitRequested() && !s.limitStop) step();
-  // The running sum of 0.1 can sit a hair below T: one more tick gives the refresh due at T.
-  if (!s.ui.quitRequested() && !s.limitStop && s.NextDisplayTime <= r.until) step();
+  act(0);
+  if (!s.ui.quitRequested()) Must(s.ui.pickMenu("StartFun"), "START");
+  StepToTheEnd(r, s, [&] { s.ui.tick(); }, act, [&] { return s.ui.quitRequested(); }, onTick);
   return s.limitStop ? kExitLimit : kExitDone;
+}
+
+// The same set-up as commands to the engine alone: the operating point, the test with its start
+// and loops confirmed, START; the engine's notices go where the panels' pop-ups would.
+int ExecuteBare(PreparedRun& r, const std::function<void(bool rowDue)>& onTick) {
+  Engine& e = *r.bare;
+  auto tell = [&] {
+    if (r.onMessage)
+      for (const Notice& n : e.notices) r.onMessage(n.title, n.text);
+    e.notices.clear();
+  };
+  auto send = [&](const Command& c, const std::string& what) {
+    const auto refused = Apply(e, c);
+    tell();
+    if (refused) Refuse(what + ": " + refused->text);
+  };
+  send(ChooseOperatingPoint{r.op == 100.0 ? OperatingPointId::Load100 : OperatingPointId::Load77}, "--op");
+  if (r.test) {
+    send(ArmTest{r.test}, "--test");
+    if (r.testStart) send(SetTestStart{*r.testStart}, "--test-start");
+    for (int n : r.testLoops) send(MarkTestLoop{n, 1}, "--test-loops");
+    send(ConfirmTest{}, "--test");
+  }
+  send(StartRun{}, "START");
+  StepToTheEnd(r, e, [&] { Tick(e); tell(); }, [](long) {}, [] { return false; }, onTick);
+  return e.limitStop ? kExitLimit : kExitDone;
+}
+
+int Execute(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, std::ostream& err) {
+  return r.console ? ExecuteWithPanels(r, onTick, err) : ExecuteBare(r, onTick);
 }
 
 }  // namespace
@@ -292,7 +352,7 @@ int ExecuteRun(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, s
 int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
   try {
     PreparedRun r = Prepare(o);
-    Sim& s = *r.s;
+    Engine& s = r.engine();
     if (o.csv != "-") CheckWritable(o.csv, "--csv");
     if (o.mat) CheckWritable(*o.mat, "--mat");
     if (o.report) CheckWritable(*o.report, "--report");
@@ -309,7 +369,9 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       for (const char* name : kReportVars) reportVars.push_back(FindVariable(name));
       reportSeries.resize(reportVars.size());
     }
-    s.ui.onPopup = [&err](const ui::Popup& p) { err << "popup: " << p.title << ": " << p.text << "\n"; };
+    r.onMessage = [&err](const std::string& title, const std::string& text) {
+      err << "popup: " << title << ": " << text << "\n";
+    };
 
     std::optional<OutputFile> file;
     if (o.csv != "-") {

@@ -46,10 +46,16 @@ struct RunOptions {
   std::span<const StepFn> stageOrder;
 };
 
-// A run checked and set up, ready to go: the simulation with its panels loaded and the actions
-// checked against them.
+// A run checked and set up, ready to go. A run with operator actions (or another resource file)
+// gets the panels, loaded, and its actions checked against them; any other run is the engine alone,
+// set up and driven by commands, with no resource file loaded.
 struct PreparedRun {
-  std::unique_ptr<Sim> s;
+  std::unique_ptr<Sim> console;  // the panels, when the run needs them
+  std::unique_ptr<Engine> bare;  // the engine alone otherwise
+  Engine& engine() { return console ? *console : *bare; }
+  // Where the run's messages for the operator go (the panels' pop-ups, the engine's notices);
+  // nowhere if empty.
+  std::function<void(const std::string& title, const std::string& text)> onMessage;
   double until = 0.0;
   long untilTicks = 0;
   long every = 0;  // ticks between rows; 0 = at every display refresh

@@ -156,8 +156,7 @@ std::vector<Scenario> Shard(std::vector<Scenario> rows, const std::optional<std:
 
 Summary Run(PreparedRun& run) {
   Summary sum;
-  Sim& s = *run.s;
-  s.ui.onPopup = nullptr;  // a sweep's pop-ups are not shown
+  Engine& s = run.engine();  // a sweep's messages are not shown
   std::ostringstream quiet;
   const int status = ExecuteRun(
       run,

@@ -151,7 +151,7 @@ TEST(Batch, ActionsRunAfterTheirTickCountInCommandLineOrder) {
   EXPECT_EQ(Cells(lines[22])[2], "1");  // EvalFun after 21 ticks
 }
 
-TEST(Batch, TestIsArmedThroughItsPanel) {
+TEST(Batch, TestIsArmedWithItsStartAndLoops) {
   RunOptions o;
   o.test = "1";
   o.testStart = "5";
@@ -168,6 +168,30 @@ TEST(Batch, TestIsArmedThroughItsPanel) {
   EXPECT_LT(std::stod(last[4]), 5.0);
   EXPECT_EQ(last[5], "1");
   EXPECT_NE(r.err.find("popup: Aviso: Prueba de rampa: El lazo adaptable 1"), std::string::npos) << r.err;
+}
+
+// Without operator actions a run needs no panels: the engine alone is set up by commands, and gives
+// the output and the messages of the same run through the panels (here with an action that does
+// nothing, the 50 % point, which does not exist).
+TEST(Batch, ARunWithoutActionsLoadsNoPanelsAndRunsAsWithThem) {
+  RunOptions o;
+  o.test = "1";
+  o.testStart = "30";
+  o.testLoops = "1,3";
+  o.until = "200";
+  o.every = "0.1";
+  o.vars = "SupHtrOutPress,SupHtrOutTemp,DrumLevel,KREV1Mode,KREV3Mode,KREV1InTest,PresCtrlOut";
+  o.stageOrder = DefaultStageOrder();
+  auto prepared = app::PrepareRun(o);
+  ASSERT_TRUE(std::holds_alternative<app::PreparedRun>(prepared)) << std::get<std::string>(prepared);
+  EXPECT_FALSE(std::get<app::PreparedRun>(prepared).console);
+  const Result bare = RunCalda(o);
+  o.at = {"150:StdySt50"};
+  const Result panels = RunCalda(o);
+  ASSERT_EQ(bare.status, app::kExitDone) << bare.err;
+  EXPECT_EQ(bare.out, panels.out);
+  EXPECT_EQ(bare.err, panels.err);
+  EXPECT_NE(bare.err.find("popup: Aviso: Prueba de rampa"), std::string::npos);
 }
 
 TEST(Batch, QuitEndsTheRunWithCompleteOutput) {
