@@ -6,12 +6,12 @@
 // value. The rates are differences between successive calls (four per step) divided by 0.4.
 #include "adaptive/C_sh2.h"
 
+#include "core/instruments.h"
 #include "core/signal.h"
 #include "core/Plant.h"
 
 namespace {
 
-constexpr double kStmFlowSpan = 2054.8;  // measurement units, full scale of the steam flow
 constexpr double kFlowWeight = 0.01;
 constexpr double kTiltWeight = -0.01;
 constexpr double kSprayLag = 5.0;  // s
@@ -21,7 +21,7 @@ constexpr double kSprayLag = 5.0;  // s
 void C_sh2(Plant& p) {
   using control::Limit;
 
-  p.SprayStmFlowSig = control::Signal(p.StmFlowMeas, 0.0, kStmFlowSpan);
+  p.SprayStmFlowSig = control::Signal(p.StmFlowMeas, 0.0, plant::kStmFlowSpan);
   p.StmFlowSigRate = (p.SprayStmFlowSig - p.SprayPrevFlowSig) / control::kRateDivisor;
   p.SprayTiltRate = (p.BurnerTiltDemand - p.SprayPrevTilt) / control::kRateDivisor;
   p.SprayPrevFlowSig = p.SprayStmFlowSig;

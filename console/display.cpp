@@ -6,6 +6,7 @@
 #include <array>
 
 #include "console/CaldaPl2.h"
+#include "core/instruments.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ constexpr auto kFeedWtr = std::to_array<Shown>({
   {&PH::FeedWtrPanel, 28, V(s.p.Out_DrumLevelCtrl)},
   {&PH::FeedWtrPanel, 30, V(Eng(30.0, s.p.DrumLvlSig, -15.0))},  // drum level, -15 .. +15
   {&PH::FeedWtrPanel, 16, V(s.p.FwFlowMeas)},
-  {&PH::FeedWtrPanel, 8, V(Eng(1250.0, s.p.SP_FeedWtrCtrl / s.p.FwFlowSigGain, 0.0))},  // lb/s
+  {&PH::FeedWtrPanel, 8, V(Eng(plant::kFwFlowSpan, s.p.SP_FeedWtrCtrl / s.p.FwFlowSigGain, 0.0))},  // lb/s
   {&PH::FeedWtrPanel, 14, V(s.p.Out_FeedWtrCtrl)}, {&PH::FeedWtrPanel, 6, V(s.p.FwValvePressDrop)},
   {&PH::FeedWtrPanel, 4, V(s.p.FeedPmpTurbCtrlOut)},
 });
@@ -55,7 +56,7 @@ constexpr auto kSteam = std::to_array<Shown>({
   {&PH::SteamPanel, 25, V(s.p.PresCtrlOut)}, {&PH::SteamPanel, 29, V(s.p.SecSupHtrMeanFlow)},
   {&PH::SteamPanel, 32, V(s.p.PresCtrlOut)}, {&PH::SteamPanel, 30, V(s.p.AirActPos)},
   {&PH::SteamPanel, 31, V(s.p.FuelActPos)},
-  {&PH::SteamPanel, 14, V(Eng(1381.4, s.p.SP_AirCtrl, 0.0))},  // air demand, lb/s
+  {&PH::SteamPanel, 14, V(Eng(plant::kAirFlowSpan, s.p.SP_AirCtrl, 0.0))},  // air demand, lb/s
   {&PH::SteamPanel, 22, V(s.p.AirFlow)}, {&PH::SteamPanel, 20, V(s.p.Out_AirCtrl)},
   {&PH::SteamPanel, 12, V(Eng(90.0, s.p.FuelActPos, 0.0))},   // fuel flow, lb/s
   {&PH::SteamPanel, 2, V(Eng(90.0, s.p.SP_FuelCtrl, 0.0))},   // fuel demand, lb/s
@@ -82,7 +83,7 @@ constexpr auto kTurbine = std::to_array<Shown>({
   {&PH::TurbinePanel, 26, V(s.p.TurbPowerMW)}, {&PH::TurbinePanel, 27, V(s.p.FDFanSpeed)},
   {&PH::TurbinePanel, 19, V(s.p.TurbPowerMW)},
   // the load demand in MW: the ratio of the two power figures is the unit factor
-  {&PH::TurbinePanel, 22, V((s.p.TurbPowerMW / s.p.TurbMechPower) * (531360000.0 * s.p.SP_LoadCtrlUnit / 6.0))},
+  {&PH::TurbinePanel, 22, V((s.p.TurbPowerMW / s.p.TurbMechPower) * (plant::kPowerAtSignalTop * s.p.SP_LoadCtrlUnit / plant::kPowerSignalTop))},
   {&PH::TurbinePanel, 15, V(s.p.Out_LoadCtrlUnit)}, {&PH::TurbinePanel, 14, V(s.p.Out_SpeedCtrlUnit)},
   {&PH::TurbinePanel, 18, V(s.p.GenRotorSpeed)},
 });
@@ -108,7 +109,7 @@ constexpr auto kCond = std::to_array<Shown>({
   {&PH::CondPanel, 25, V(s.p.DtrWtrVol)}, {&PH::CondPanel, 24, V(s.p.CircPmpSpeed)},
   {&PH::CondPanel, 19, V(s.p.DtrLvl)}, {&PH::CondPanel, 15, V(s.p.Out_DtrLevelCtrl)},
   {&PH::CondPanel, 18, V(s.p.CondFlow)},
-  {&PH::CondPanel, 2, V(Eng(1355.0, s.p.SP_CondFlowCtrl, 0.0))},  // condensate demand, lb/s
+  {&PH::CondPanel, 2, V(Eng(plant::kCondFlowSpan, s.p.SP_CondFlowCtrl, 0.0))},  // condensate demand, lb/s
   {&PH::CondPanel, 14, V(s.p.Out_CondFlowCtrl)},
 });
 constexpr auto kCondCharts = std::to_array<Shown>({

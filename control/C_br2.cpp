@@ -6,6 +6,7 @@
 // state itself, already held within [1, 5] by Air2 at the start of the stage.
 #include "control/C_br2.h"
 
+#include "core/instruments.h"
 #include "core/signal.h"
 #include "core/Plant.h"
 
@@ -13,9 +14,10 @@ namespace {
 
 constexpr double kSpeedSpan = 450.0;        // rad/s, full scale of the speed signals
 constexpr double kSpeedShare = 0.5;         // firing correction per unit of speed error (signal)
-constexpr double kAirFlowSpan = 1381.4;     // lb/s, full scale of the air flow signal
 constexpr double kMinAirDemand = 1.81656;   // signal: a minimum air flow of about 282 lb/s
 constexpr double kActuatorLag = 5.0;        // s
+// In manual the proportional term is 0, so the integral state holds where it was.
+constexpr control::PiLimits kFlowLoop{1.0, 5.0, 1.0, 5.0, control::ManualTerm::Zero};
 
 }  // namespace
 
@@ -27,7 +29,7 @@ void C_br2(Plant& p) {
   p.TurbSpeedSPSig = Signal(p.SP_SpeedCtrlUnit, 0.0, kSpeedSpan);
   // a slow rotor raises the firing
   p.FiringDemand = Limit(p.PresCtrlOut + kSpeedShare * (p.TurbSpeedSPSig - p.TurbSpeedSig), 1.0, 5.0);
-  p.AirFlowSig = Signal(p.AirFlow, 0.0, kAirFlowSpan);
+  p.AirFlowSig = Signal(p.AirFlow, 0.0, plant::kAirFlowSpan);
   const double fuel = p.FuelActPos;  // the actuator position is the fuel-flow measurement
 
   // air demand: at least the present fuel, and never below the minimum air flow
@@ -35,27 +37,16 @@ void C_br2(Plant& p) {
   if (fuel > p.SP_AirCtrl) p.SP_AirCtrl = fuel;
   if (p.SP_AirCtrl < kMinAirDemand) p.SP_AirCtrl = kMinAirDemand;
 
-  // In manual the proportional term is 0, so the integral state holds where it was.
-  p.PTerm_AirCtrl = 0.0;
-  if (p.Mode_AirCtrl == 0) {
-    p.PTerm_AirCtrl = p.Kp_AirCtrl * (p.SP_AirCtrl - p.AirFlowSig);
-    control::Hold(p.Int_AirCtrl, 1.0, 5.0);
-    p.Out_AirCtrl = Limit(p.PTerm_AirCtrl + p.Int_AirCtrl, 1.0, 5.0);
-  }
+  control::PiLaw(kFlowLoop, p.Mode_AirCtrl, p.Kp_AirCtrl, p.SP_AirCtrl - p.AirFlowSig, p.Ti_AirCtrl,
+                 p.PTerm_AirCtrl, p.Int_AirCtrl, p.dInt_AirCtrl, p.Out_AirCtrl);
 
   // fuel demand: at most the present air flow
   p.SP_FuelCtrl = p.FiringDemand;
   if (p.AirFlowSig < p.SP_FuelCtrl) p.SP_FuelCtrl = p.AirFlowSig;
 
-  p.PTerm_FuelCtrl = 0.0;
-  if (p.Mode_FuelCtrl == 0) {
-    p.PTerm_FuelCtrl = p.Kp_FuelCtrl * (p.SP_FuelCtrl - fuel);
-    control::Hold(p.Int_FuelCtrl, 1.0, 5.0);
-    p.Out_FuelCtrl = Limit(p.PTerm_FuelCtrl + p.Int_FuelCtrl, 1.0, 5.0);
-  }
+  control::PiLaw(kFlowLoop, p.Mode_FuelCtrl, p.Kp_FuelCtrl, p.SP_FuelCtrl - fuel, p.Ti_FuelCtrl,
+                 p.PTerm_FuelCtrl, p.Int_FuelCtrl, p.dInt_FuelCtrl, p.Out_FuelCtrl);
 
-  p.dInt_AirCtrl = p.PTerm_AirCtrl / p.Ti_AirCtrl;
-  p.dInt_FuelCtrl = p.PTerm_FuelCtrl / p.Ti_FuelCtrl;
   p.dAirActPos = (p.Out_AirCtrl - p.AirActPos) / kActuatorLag;
   p.dFuelActPos = (p.Out_FuelCtrl - p.FuelActPos) / kActuatorLag;
 }

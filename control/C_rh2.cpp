@@ -26,6 +26,8 @@ constexpr double kTempRateWeight = -0.01;    // rate term per unit of temperatur
 constexpr double kTiltDeadBand = 0.08727;    // rad (5°) either side of horizontal
 constexpr double kTiltLag = 5.0;             // s
 constexpr double kRecircLag = 20.0;          // s
+// In manual the last automatic proportional term is kept and still integrated.
+constexpr control::PiLimits kTempLoop{1.0, 5.0, 1.0, 5.0, control::ManualTerm::Kept};
 
 }  // namespace
 
@@ -43,13 +45,12 @@ void C_rh2(Plant& p) {
   p.ReHtrTempSPSigUsed = p.ReHtrTempSPSig;
   p.FF_ReHtrTempCtrl = p.StmFlowSigRate * kFlowRateWeight;
 
-  // In manual the last automatic proportional term is kept and still integrated.
-  if (p.Mode_ReHtrTempCtrl == 0) {
-    p.Err_ReHtrTempCtrl = (p.ReHtrTempSPSigUsed + p.FF_ReHtrTempCtrl) - p.ReHtrTempSig;
-    p.PTerm_ReHtrTempCtrl = p.Err_ReHtrTempCtrl * p.Kp_ReHtrTempCtrl;
-    control::Hold(p.Int_ReHtrTempCtrl, 1.0, 5.0);
-    p.Out_ReHtrTempCtrl = Limit(p.PTerm_ReHtrTempCtrl + p.Int_ReHtrTempCtrl, 1.0, 5.0);
-  }
+  // the error is recorded in automatic only
+  const double err = (p.ReHtrTempSPSigUsed + p.FF_ReHtrTempCtrl) - p.ReHtrTempSig;
+  if (control::PiLaw(kTempLoop, p.Mode_ReHtrTempCtrl, p.Kp_ReHtrTempCtrl, err, p.Ti_ReHtrTempCtrl,
+                     p.PTerm_ReHtrTempCtrl, p.Int_ReHtrTempCtrl, p.dInt_ReHtrTempCtrl,
+                     p.Out_ReHtrTempCtrl))
+    p.Err_ReHtrTempCtrl = err;
 
   // the rate term acts on a manual output as well
   p.RateTerm_ReHtrTempCtrl = p.ReHtrTempSigRate * kTempRateWeight;
@@ -61,7 +62,6 @@ void C_rh2(Plant& p) {
   p.Err_GasRecircCtrl = p.BurnerTiltPos - p.SP_GasRecircCtrl;
   control::Hold(p.Int_GasRecircCtrl, 1.0, 5.0);
 
-  p.dInt_ReHtrTempCtrl = p.PTerm_ReHtrTempCtrl / p.Ti_ReHtrTempCtrl;
   p.dBurnerTiltPos = (p.BurnerTiltDemand - p.BurnerTiltPos) / kTiltLag;
   p.dInt_GasRecircCtrl = p.Err_GasRecircCtrl * p.Gain_GasRecircCtrl * p.GasRecircEnable;
   p.dGasRecircActPos = (p.Int_GasRecircCtrl - p.GasRecircActPos) / kRecircLag;

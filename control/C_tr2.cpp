@@ -7,15 +7,19 @@
 // (Ilpt2) is of this stage.
 #include "control/C_tr2.h"
 
+#include "core/instruments.h"
 #include "core/signal.h"
 #include "core/Plant.h"
 
 namespace {
 
-constexpr double kPowerSignalScale = 6.0 / 531360000.0;  // signal per ft·lbf/s: 6 = 720 MW
+constexpr double kPowerSignalScale = plant::kPowerSignalTop / plant::kPowerAtSignalTop;  // per ft·lbf/s
 constexpr double kSpeedGainDivisor = 0.05;              // speed output to valve demand: x 20
 constexpr double kLoadRefLag = 1.0;                     // s
 constexpr double kValveLag = 1.0;                       // s
+// In manual the last automatic proportional term is kept and still integrated. The output adds
+// the set-point to the PI terms.
+constexpr control::PiLimits kLoadLoop{-1.0, 1.0, 0.0, 5.0, control::ManualTerm::Kept};
 
 }  // namespace
 
@@ -25,13 +29,9 @@ void C_tr2(Plant& p) {
   p.TurbPowerSig = Limit(kPowerSignalScale * (p.TurbMechPower - 0.0), 0.0, 6.0);
   p.TurbSpeedErr = p.TurbSpeedSPSig - p.TurbSpeedSig;
 
-  // In manual the last automatic proportional term is kept and still integrated.
-  if (p.Mode_LoadCtrlUnit == 0) {
-    p.PTerm_LoadCtrlUnit = p.Kp_LoadCtrlUnit * (p.SP_LoadCtrlUnit - p.TurbPowerSig);
-    control::Hold(p.Int_LoadCtrlUnit, -1.0, 1.0);
-    p.Out_LoadCtrlUnit =
-        Limit(p.PTerm_LoadCtrlUnit + p.Int_LoadCtrlUnit + p.SP_LoadCtrlUnit, 0.0, 5.0);
-  }
+  control::PiLaw(kLoadLoop, p.Mode_LoadCtrlUnit, p.Kp_LoadCtrlUnit,
+                 p.SP_LoadCtrlUnit - p.TurbPowerSig, p.Ti_LoadCtrlUnit, p.SP_LoadCtrlUnit,
+                 p.PTerm_LoadCtrlUnit, p.Int_LoadCtrlUnit, p.dInt_LoadCtrlUnit, p.Out_LoadCtrlUnit);
   control::Hold(p.TurbLoadRef, 0.0, 5.0);
 
   if (p.Mode_SpeedCtrlUnit == 0) p.Out_SpeedCtrlUnit = p.Kp_SpeedCtrlUnit * p.TurbSpeedErr;
@@ -39,7 +39,6 @@ void C_tr2(Plant& p) {
   p.TurbVlvDemand = Limit(p.Out_SpeedCtrlUnit / kSpeedGainDivisor + p.TurbLoadRef, 0.0, 5.0);
   control::Hold(p.TurbVlvPos, 0.0, 5.0);
 
-  p.dInt_LoadCtrlUnit = p.PTerm_LoadCtrlUnit / p.Ti_LoadCtrlUnit;
   p.dTurbLoadRef = (p.Out_LoadCtrlUnit - p.TurbLoadRef) / kLoadRefLag;
   p.dTurbVlvPos = (p.TurbVlvDemand - p.TurbVlvPos) / kValveLag;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/declare.h"
+#include "core/instruments.h"
 
 struct Plant;
 
@@ -18,7 +19,7 @@ struct Plant;
   VAR(int, Mode_LoadCtrlUnit, 0, "", "modo de la unidad de control de carga: 0 automático, 1 manual") \
   VAR(double, PTerm_LoadCtrlUnit, 0.0, "señal", "término proporcional de la unidad de control de carga") \
   VAR(double, Out_LoadCtrlUnit, 0.0, "señal", "salida de la unidad de control de carga (0 a 5)") \
-  VAR(double, SP_SpeedCtrlUnit, 376.991, "rad/s", "punto de ajuste de velocidad de la turbina") \
+  VAR(double, SP_SpeedCtrlUnit, plant::kSyncSpeed, "rad/s", "punto de ajuste de velocidad de la turbina") \
   VAR(double, Kp_SpeedCtrlUnit, 1.0, "", "ganancia proporcional de la unidad de control de velocidad") \
   VAR(int, Mode_SpeedCtrlUnit, 0, "", "modo de la unidad de control de velocidad: 0 automático, 1 manual") \
   VAR(double, Out_SpeedCtrlUnit, 0.0, "señal", "salida de la unidad de control de velocidad") \

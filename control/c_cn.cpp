@@ -5,19 +5,22 @@
 // Runs after C_rh2 and before c_fw; the plant inputs are of this stage.
 #include "control/c_cn.h"
 
+#include "core/instruments.h"
 #include "core/signal.h"
 #include "core/Plant.h"
 
 namespace {
 
 constexpr double kReHtrPressSpan = 800.0;   // psia
-constexpr double kCondFlowSpan = 1355.0;    // lb/s
 constexpr double kDtrLvlLo = -20.0;         // level units
 constexpr double kDtrLvlSpan = 40.0;
 constexpr double kLoadFfWeight = 0.1;       // weight of the reheater-pressure feed-forward
 constexpr double kFlowSigFactor = 0.1;      // share of the flow signal compared with the demand
 constexpr double kCommonFactor = 1.0;       // common factor of both
 constexpr double kValveLag = 5.0;           // s
+// In manual both proportional terms keep their last automatic values and are still integrated.
+constexpr control::PiLimits kLevelLoop{-5.0, 5.0, -5.0, 5.0, control::ManualTerm::Kept};
+constexpr control::PiLimits kFlowLoop{1.0, 5.0, 1.0, 5.0, control::ManualTerm::Kept};
 
 }  // namespace
 
@@ -31,32 +34,30 @@ void c_cn(Plant& p) {
   p.PrevPTerm_DtrLevelCtrl = p.PTerm_DtrLevelCtrl;
 
   p.ReHtrPressSig = Signal(p.ReHtrOutPress, 0.0, kReHtrPressSpan);
-  p.CondFlowSig = Signal(p.CondFlow, 0.0, kCondFlowSpan);
+  p.CondFlowSig = Signal(p.CondFlow, 0.0, plant::kCondFlowSpan);
   p.DtrLvlSig = Signal(p.DtrLvl, kDtrLvlLo, kDtrLvlSpan);
   p.DtrLvlSPSig = Signal(p.SP_DtrLevelCtrl, kDtrLvlLo, kDtrLvlSpan);
 
-  // In manual both proportional terms keep their last automatic values and are still integrated.
-  if (p.Mode_DtrLevelCtrl == 0) {
-    p.Err_DtrLevelCtrl = p.DtrLvlSPSig - p.DtrLvlSig;
-    p.PTerm_DtrLevelCtrl = p.Err_DtrLevelCtrl * p.Kp_DtrLevelCtrl;
-    control::Hold(p.Int_DtrLevelCtrl, -5.0, 5.0);
-    p.DTerm_DtrLevelCtrl = p.Td_DtrLevelCtrl * p.PTermRate_DtrLevelCtrl;
-    p.Out_DtrLevelCtrl =
-        Limit(p.PTerm_DtrLevelCtrl + p.Int_DtrLevelCtrl + p.DTerm_DtrLevelCtrl, -5.0, 5.0);
+  // the error and the derivative term (on the rate of the proportional term) are recorded in
+  // automatic only
+  const double err = p.DtrLvlSPSig - p.DtrLvlSig;
+  const double dTerm = p.Td_DtrLevelCtrl * p.PTermRate_DtrLevelCtrl;
+  if (control::PiLaw(kLevelLoop, p.Mode_DtrLevelCtrl, p.Kp_DtrLevelCtrl, err, p.Ti_DtrLevelCtrl,
+                     dTerm, p.PTerm_DtrLevelCtrl, p.Int_DtrLevelCtrl, p.dInt_DtrLevelCtrl,
+                     p.Out_DtrLevelCtrl)) {
+    p.Err_DtrLevelCtrl = err;
+    p.DTerm_DtrLevelCtrl = dTerm;
   }
 
   p.SP_CondFlowCtrl = p.Out_DtrLevelCtrl + p.ReHtrPressSig * kLoadFfWeight * kCommonFactor;
 
-  if (p.Mode_CondFlowCtrl == 0) {
-    p.PTerm_CondFlowCtrl =
-        p.Kp_CondFlowCtrl * (p.SP_CondFlowCtrl - p.CondFlowSig * kFlowSigFactor * kCommonFactor);
+  if (control::PiLaw(kFlowLoop, p.Mode_CondFlowCtrl, p.Kp_CondFlowCtrl,
+                     p.SP_CondFlowCtrl - p.CondFlowSig * kFlowSigFactor * kCommonFactor,
+                     p.Ti_CondFlowCtrl, p.PTerm_CondFlowCtrl, p.Int_CondFlowCtrl,
+                     p.dInt_CondFlowCtrl, p.Out_CondFlowCtrl)) {
     // rescaled to a flow signal for the display; in manual it keeps the unscaled demand
     p.SP_CondFlowCtrl = p.SP_CondFlowCtrl / (kFlowSigFactor * kCommonFactor);
-    control::Hold(p.Int_CondFlowCtrl, 1.0, 5.0);
-    p.Out_CondFlowCtrl = Limit(p.PTerm_CondFlowCtrl + p.Int_CondFlowCtrl, 1.0, 5.0);
   }
 
-  p.dInt_DtrLevelCtrl = p.PTerm_DtrLevelCtrl / p.Ti_DtrLevelCtrl;
-  p.dInt_CondFlowCtrl = p.PTerm_CondFlowCtrl / p.Ti_CondFlowCtrl;
   p.dCondVlvPos = (p.Out_CondFlowCtrl - p.CondVlvPos) / kValveLag;
 }

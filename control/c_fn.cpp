@@ -14,6 +14,8 @@ constexpr double kPressLo = 14.0;      // psia
 constexpr double kPressSpan = 1.0;     // psia
 constexpr double kAirFfWeight = 0.0;   // air-flow feed-forward: not used
 constexpr double kDamperLag = 5.0;     // s
+// In manual the proportional term is 0, so the integral state holds where it was.
+constexpr control::PiLimits kPressLoop{1.0, 5.0, 1.0, 5.0, control::ManualTerm::Zero};
 
 }  // namespace
 
@@ -24,15 +26,10 @@ void c_fn(Plant& p) {
   const double press = Signal(p.FncPress, kPressLo, kPressSpan);
   const double pressSP = Signal(p.SP_FncPressCtrl, kPressLo, kPressSpan);
 
-  // In manual the proportional term is 0, so the integral state holds where it was.
-  p.PTerm_FncPressCtrl = 0.0;
-  if (p.Mode_FncPressCtrl == 0) {
-    p.PTerm_FncPressCtrl = (pressSP - press) * p.Kp_FncPressCtrl;
-    control::Hold(p.Int_FncPressCtrl, 1.0, 5.0);
-    p.Out_FncPressCtrl = Limit(p.PTerm_FncPressCtrl + p.Int_FncPressCtrl, 1.0, 5.0);
-  }
+  control::PiLaw(kPressLoop, p.Mode_FncPressCtrl, p.Kp_FncPressCtrl, pressSP - press,
+                 p.Ti_FncPressCtrl, p.PTerm_FncPressCtrl, p.Int_FncPressCtrl, p.dInt_FncPressCtrl,
+                 p.Out_FncPressCtrl);
   const double demand = Limit(p.Out_FncPressCtrl + kAirFfWeight * p.AirFlowSig, 1.0, 5.0);
 
   p.dFncPressActPos = (demand - p.FncPressActPos) / kDamperLag;
-  p.dInt_FncPressCtrl = p.PTerm_FncPressCtrl / p.Ti_FncPressCtrl;
 }

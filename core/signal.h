@@ -20,4 +20,55 @@ inline void Hold(double& state, double lo, double hi) { state = Limit(state, lo,
 // divided by this constant, not by the elapsed time.
 inline constexpr double kRateDivisor = 0.4;
 
+// What a PI station's proportional term does in manual (mode 1): it is 0, so that the integral
+// state holds where it was; or it keeps its last automatic value and is still integrated.
+enum class ManualTerm { Zero, Kept };
+
+struct PiLimits {
+  double intLo, intHi;  // the integral state is held within these in automatic
+  double outLo, outHi;  // and the output
+  ManualTerm manual;
+};
+
+// One evaluation of a PI station in the velocity of its integral state: in automatic (mode 0)
+// the proportional term Kp * error, the integral state held within its limits and the output
+// Limit(P + I [+ extra]); in manual the output and the integral state are left as they are. The
+// integral state's derivative is P / Ti in both. Returns whether the station is in automatic.
+inline bool PiLaw(const PiLimits& law, int mode, double kp, double error, double ti, double& pTerm,
+                  double& integral, double& dIntegral, double& out) {
+  if (law.manual == ManualTerm::Zero) pTerm = 0.0;
+  const bool automatic = mode == 0;
+  if (automatic) {
+    pTerm = kp * error;
+    Hold(integral, law.intLo, law.intHi);
+    out = Limit(pTerm + integral, law.outLo, law.outHi);
+  }
+  dIntegral = pTerm / ti;
+  return automatic;
+}
+
+// The same with a term added to the output after the integral state (a derivative term, a
+// feed-forward): Limit((P + I) + extra).
+inline bool PiLaw(const PiLimits& law, int mode, double kp, double error, double ti, double extra,
+                  double& pTerm, double& integral, double& dIntegral, double& out) {
+  if (law.manual == ManualTerm::Zero) pTerm = 0.0;
+  const bool automatic = mode == 0;
+  if (automatic) {
+    pTerm = kp * error;
+    Hold(integral, law.intLo, law.intHi);
+    out = Limit(pTerm + integral + extra, law.outLo, law.outHi);
+  }
+  dIntegral = pTerm / ti;
+  return automatic;
+}
+
+// A reverse-acting spray valve on an actuator signal: the command -act held within [lo, hi] (the
+// lower limit first) and the flow full * (command - lo) / (hi - lo), lb/s.
+inline double SprayFlow(double act, double lo, double hi, double full, double& command) {
+  command = -act;
+  if (command < lo) command = lo;
+  if (command > hi) command = hi;
+  return full * (command - lo) / (hi - lo);
+}
+
 }  // namespace control

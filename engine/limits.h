@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/Plant.h"
+#include "core/instruments.h"
 #include "engine/Engine.h"
 
 struct RangeLimit {
@@ -19,7 +20,6 @@ struct RangeLimit {
 namespace limits_detail {
 inline constexpr double kPositive = 0x1p-1022;  // smallest normal double: "greater than zero"
 inline constexpr double kNone = 1.0e300;         // no upper limit
-inline constexpr double kSync = 376.991;         // synchronous speed, rad/s
 }  // namespace limits_detail
 
 // Physical ranges of the monitored variables: beyond them the property fits, flow laws and balances
@@ -31,7 +31,7 @@ inline constexpr auto kRangeLimits = [] {
   return std::to_array<RangeLimit>({
     // the swing equation has no damping and the bus a fixed frequency: more than 5 % off synchronous
     // speed the generator is out of step
-    {"GenRotorSpeed", &Plant::GenRotorSpeed, 0.95 * kSync, 1.05 * kSync,
+    {"GenRotorSpeed", &Plant::GenRotorSpeed, 0.95 * plant::kSyncSpeed, 1.05 * plant::kSyncSpeed,
      "el generador perdió el sincronismo: velocidad a más del 5 % de la síncrona"},
     // the saturation fits of the drum and the deaerator are functions of a positive steam density
     {"DrumStmDens", &Plant::DrumStmDens, kPositive, kNone, "densidad del vapor del domo no positiva"},
@@ -40,8 +40,8 @@ inline constexpr auto kRangeLimits = [] {
     {"DtrPress", &Plant::DtrPress, kPositive, kNone, "presión del deareador no positiva"},
     // a vessel empty of water or of steam: the two-phase balance loses its meaning (and the steam
     // space, a divisor of the balance, vanishes)
-    {"DrumWtrVol", &Plant::DrumWtrVol, kPositive, 1958.72, "el domo quedó vacío o lleno de agua (1958.72 ft³)"},
-    {"DtrWtrVol", &Plant::DtrWtrVol, kPositive, 8029.9, "el deareador quedó vacío o lleno de agua (8029.9 ft³)"},
+    {"DrumWtrVol", &Plant::DrumWtrVol, kPositive, plant::kDrumVolume, "el domo quedó vacío o lleno de agua (1958.72 ft³)"},
+    {"DtrWtrVol", &Plant::DtrWtrVol, kPositive, plant::kDtrVolume, "el deareador quedó vacío o lleno de agua (8029.9 ft³)"},
     // the flow laws take the square root of density times pressure of each steam volume
     {"PriSupHtrDens", &Plant::PriSupHtrDens, kPositive, kNone, "densidad del sobrecalentador primario no positiva"},
     {"SecSupHtrDens", &Plant::SecSupHtrDens, kPositive, kNone, "densidad del sobrecalentador secundario no positiva"},

@@ -2,6 +2,7 @@
 // waterwall) and waterwall metal, and the water and steam inventory of the deaerator.
 #include "plant/Boil2.h"
 
+#include "core/instruments.h"
 #include "plant/drstat.h"
 #include "plant/drum.h"
 #include "plant/fwstat.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr double kDrumVolume = 1958.72;  // ft³, water and steam
-constexpr double kDtrVolume = 8029.9;    // ft³, water and steam
 constexpr double kCircPumps = 6.0;       // circulation pumps in parallel
 constexpr double kCircInertia = 576.1;   // pump and motor, lbf·ft·s²
 constexpr double kCircPolePairs = 2.0;
@@ -78,13 +77,13 @@ void Boil2(Plant& p) {
                       p.FeedPmpFlow * p.DtrWtrEnth;
 
   // drum balance; the coefficients are the slopes of the drstat fits
-  drum(kDrumVolume, p.DrumWtrVol, p.DrumStmDens, rhow, hw, hs, -2.13733, 0.03348, 31.0437, -0.62086,
+  drum(plant::kDrumVolume, p.DrumWtrVol, p.DrumStmDens, rhow, hw, hs, -2.13733, 0.03348, 31.0437, -0.62086,
        0.0, -21.3442, 0.20998, Win, Hin, p.dDrumWtrVol, p.dDrumStmDens);
 
   // deaerator balance, with the saturation properties Cndr2 computed at this stage from
   // DtrStmDens; the coefficients are the slopes of those fits (water density linear, water
   // enthalpy cubic, steam enthalpy linear)
-  drum(kDtrVolume, p.DtrWtrVol, p.DtrStmDens, p.DtrWtrDens, p.DtrWtrEnth, p.DtrStmEnth, -19.61207,
+  drum(plant::kDtrVolume, p.DtrWtrVol, p.DtrStmDens, p.DtrWtrDens, p.DtrWtrEnth, p.DtrStmEnth, -19.61207,
        0.0, 1905.6372, -8414.69018, 15688.03769, 224.556, 0.0, WinD, HinD, p.dDtrWtrVol,
        p.dDtrStmDens);
 

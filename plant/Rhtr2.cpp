@@ -17,6 +17,7 @@
 
 #include <cmath>
 
+#include "core/signal.h"
 #include "plant/rhstat.h"
 #include "plant/rystat.h"
 #include "core/Plant.h"
@@ -39,10 +40,7 @@ void Rhtr2(Plant& p) {
   // spray: reverse acting on the burner-tilt actuator, command -BurnerTiltPos held to [-2, -1]
   // (lower limit first); 50 lb/s at a tilt of 1 or less, none at 2 or more. The actuator state
   // itself is not written
-  p.ReHtrSprayCmd = -p.BurnerTiltPos;
-  if (p.ReHtrSprayCmd < -2.0) p.ReHtrSprayCmd = -2.0;
-  if (p.ReHtrSprayCmd > -1.0) p.ReHtrSprayCmd = -1.0;
-  p.ReHtrSprayFlow = kFullSpray * (p.ReHtrSprayCmd + 2.0) / 1.0;
+  p.ReHtrSprayFlow = control::SprayFlow(p.BurnerTiltPos, -2.0, -1.0, kFullSpray, p.ReHtrSprayCmd);
 
   // the valve between reheater and IP turbine is always fully open
   p.ReHtrValvePos = 1.0;

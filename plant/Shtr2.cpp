@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "core/signal.h"
 #include "plant/shflow.h"
 #include "plant/shstat.h"
 #include "plant/systat.h"
@@ -48,10 +49,7 @@ void Shtr2(Plant& p) {
 
   // spray: reverse acting, command -SupHtrSprayAct held to [-5, -1] (lower limit first);
   // 0 lb/s at an actuator of 5 or more, 100 lb/s at 1 or less
-  p.SupHtrSprayCmd = -p.SupHtrSprayAct;
-  if (p.SupHtrSprayCmd < -5.0) p.SupHtrSprayCmd = -5.0;
-  if (p.SupHtrSprayCmd > -1.0) p.SupHtrSprayCmd = -1.0;
-  p.SupHtrSprayFlow = kFullSpray * (p.SupHtrSprayCmd + 5.0) / 4.0;
+  p.SupHtrSprayFlow = control::SprayFlow(p.SupHtrSprayAct, -5.0, -1.0, kFullSpray, p.SupHtrSprayCmd);
 
   // throttle valve: the actuator state itself is held to [0, 5] (lower limit first). Only the
   // modules after Shtr2 in this stage see the held value: the integrator builds the next stage from

@@ -114,6 +114,20 @@ const std::vector<ReferenceRun>& Runs() {
         "--at", "150:SteamPanel:18=2.5", "--at", "200:SteamPanel:16=0",
         "--at", "250:SteamPanel:14=3"},
        0, "86494ae9678035dcbdc31fd5c3022d91420c64d3e3df7c5874d80141af9e6997"},
+      // every other conventional station in MAN, its output moved, and back to AUTO
+      {"allmanual",
+       {"--until", "400",
+        "--at", "10:TurbinePanel:9=1", "--at", "20:TurbinePanel:17", "--at", "60:TurbinePanel:9=0",
+        "--at", "70:ReHtrPanel:9=1", "--at", "80:ReHtrPanel:13", "--at", "120:ReHtrPanel:9=0",
+        "--at", "130:CondPanel:9=1", "--at", "140:CondPanel:17", "--at", "150:CondPanel:8=1",
+        "--at", "160:CondPanel:12", "--at", "200:CondPanel:9=0", "--at", "210:CondPanel:8=0",
+        "--at", "220:SuperHtrPanel:8=1", "--at", "230:SuperHtrPanel:10",
+        "--at", "260:SuperHtrPanel:8=0", "--at", "270:FeedWtrPanel:25=1",
+        "--at", "280:FeedWtrPanel:27", "--at", "300:FeedWtrPanel:11=1",
+        "--at", "310:FeedWtrPanel:13", "--at", "330:FeedWtrPanel:25=0",
+        "--at", "340:FeedWtrPanel:11=0", "--at", "350:TurbinePanel:8=1",
+        "--at", "360:TurbinePanel:12", "--at", "380:TurbinePanel:8=0"},
+       0, "c909682c74cb8f1f5e0f4cc00cefbb07fced31be6fff88c34284451280e4d33f"},
       // the fuel station in MAN lowered twice: the drum fills and the run stops at a limit
       {"limit",
        {"--until", "300", "--at", "0:SteamPanel:18=2.5", "--at", "60:SteamPanel:7=0",
@@ -151,7 +165,7 @@ TEST_P(ReferenceRunsTest, OutputIsAsRecorded) {
   EXPECT_EQ(FileSha256(csv), run.sha256) << run.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, ReferenceRunsTest, ::testing::Range<std::size_t>(0, 7),
+INSTANTIATE_TEST_SUITE_P(Runs, ReferenceRunsTest, ::testing::Range<std::size_t>(0, 8),
                          [](const auto& p) { return std::string(Runs()[p.param].name); });
 
 // The summary of the sweep: every recorded column of every row, matched by the column's name, so

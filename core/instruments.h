@@ -1,0 +1,23 @@
+// Instrument spans and plant constants that more than one part of the program uses: the loops'
+// signals, the display in engineering units, the limits of simulation.
+#pragma once
+
+namespace plant {
+
+// Full scales of the flow and power signals (signal 5 at the span, 1 at zero).
+inline constexpr double kAirFlowSpan = 1381.4;   // lb/s, air flow
+inline constexpr double kFwFlowSpan = 1250.0;    // lb/s, feedwater flow
+inline constexpr double kStmFlowSpan = 2054.8;   // steam-flow measurement units: 1.64384 x 1250 lb/s
+inline constexpr double kCondFlowSpan = 1355.0;  // lb/s, condensate flow
+// Turbine power signal: 6 at 531 360 000 ft·lbf/s (720 MW).
+inline constexpr double kPowerSignalTop = 6.0;
+inline constexpr double kPowerAtSignalTop = 531360000.0;  // ft·lbf/s
+
+// Volumes of the two-phase vessels, water and steam together.
+inline constexpr double kDrumVolume = 1958.72;  // ft³
+inline constexpr double kDtrVolume = 8029.9;    // ft³
+
+// Angular frequency of the grid: the synchronous speed of the generator and the motors.
+inline constexpr double kSyncSpeed = 376.991;  // rad/s
+
+}  // namespace plant
