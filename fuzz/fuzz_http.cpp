@@ -13,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ProgramSetUp(*s);
     return s;
   }();
-  const std::string body(reinterpret_cast<const char*>(data), size);
-  web::ReadCommit(sim->ui, body);
-  web::ReadMenu(sim->ui, body);
+  const auto body = web::ReadObject(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (const auto* j = std::get_if<web::Json>(&body)) {
+    web::ReadCommit(sim->ui, *j);
+    web::ReadMenu(sim->ui, *j);
+  }
   return 0;
 }

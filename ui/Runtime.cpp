@@ -491,6 +491,17 @@ void Runtime::postTick() {
   queueCv_.notify_all();
 }
 
+void Runtime::postJob(std::function<void()> job) {
+  {
+    std::lock_guard lock(queueMutex_);
+    Event e;
+    e.type = Event::Job;
+    e.job = std::move(job);
+    queue_.push_back(std::move(e));
+  }
+  queueCv_.notify_all();
+}
+
 int Runtime::dispatchPending() {
   {
     std::lock_guard lock(queueMutex_);
@@ -557,6 +568,9 @@ void Runtime::run(Event& e) {
       cb(program_, kMenuBarHandle, e.item->id, barPanel);
       return;
     }
+    case Event::Job:
+      if (e.job) e.job();
+      return;
     case Event::Tick: {
       // Panels loaded by a timer callback get their first tick next time.
       const std::size_t loaded = panels_.size();

@@ -84,6 +84,9 @@ class Runtime {
   std::optional<std::string> postCommit(int panel, int control, OperatorInput input);
   std::optional<std::string> postMenu(std::string_view callback);
   void postTick();
+  // Work that only the dispatching thread may do (a backend's commands, its answers to requests),
+  // run in its turn with the operator's actions.
+  void postJob(std::function<void()> job);
 
   // Runs the queued events one at a time on the calling thread; returns how many ran. A call made
   // from inside a callback runs nothing (callbacks never nest).
@@ -156,11 +159,12 @@ class Runtime {
     std::vector<ControlState> controls;  // in the order of def->controls
   };
   struct Event {
-    enum Type { Commit, Menu, Tick } type = Tick;
+    enum Type { Commit, Menu, Tick, Job } type = Tick;
     int panel = 0;
     int control = 0;
     OperatorInput input;
     const MenuItemDef* item = nullptr;
+    std::function<void()> job;
   };
 
   PanelState* panel(int handle);

@@ -1,24 +1,14 @@
 #include "web/Requests.h"
 
-#include <nlohmann/json.hpp>
-
 namespace web {
-namespace {
 
-using Json = nlohmann::json;
-
-std::variant<Json, std::string> Object(const std::string& body) {
+std::variant<Json, std::string> ReadObject(std::string_view body) {
   Json j = Json::parse(body, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::string("el cuerpo no es un objeto JSON válido");
   return j;
 }
 
-}  // namespace
-
-std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const std::string& body) {
-  auto parsed = Object(body);
-  if (auto* why = std::get_if<std::string>(&parsed)) return *why;
-  const Json& j = std::get<Json>(parsed);
+std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const Json& j) {
   if (!j.contains("panel") || !j.contains("control") || !j["control"].is_number_integer())
     return std::string("se requieren «panel» (número o nombre) y «control» (número entero)");
   CommitRequest r;
@@ -47,10 +37,7 @@ std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const
   return r;
 }
 
-std::variant<std::string, std::string> ReadMenu(const ui::Runtime& ui, const std::string& body) {
-  auto parsed = Object(body);
-  if (auto* why = std::get_if<std::string>(&parsed)) return std::variant<std::string, std::string>(std::in_place_index<1>, *why);
-  const Json& j = std::get<Json>(parsed);
+std::variant<std::string, std::string> ReadMenu(const ui::Runtime& ui, const Json& j) {
   if (!j.contains("callback") || !j["callback"].is_string())
     return std::variant<std::string, std::string>(
         std::in_place_index<1>, "se requiere «callback», el nombre de la función de la opción de menú");

@@ -2,12 +2,19 @@
 // before anything is queued. Shared by the server and its fuzz target.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "ui/Runtime.h"
 
 namespace web {
+
+using Json = nlohmann::json;
+
+// A request's body as a JSON object, or the reason it is not one: every body is read here, once.
+std::variant<Json, std::string> ReadObject(std::string_view body);
 
 struct CommitRequest {
   int panel = 0;
@@ -17,9 +24,9 @@ struct CommitRequest {
 
 // {"panel": handle or name, "control": id, "value": number | text | bool (optional)}: the checked
 // action, or the reason (Spanish) it is refused. Only the runtime's own checks decide.
-std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const std::string& body);
+std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const Json& body);
 
 // {"callback": name}: the menu item's callback, or the reason it is refused.
-std::variant<std::string, std::string> ReadMenu(const ui::Runtime& ui, const std::string& body);
+std::variant<std::string, std::string> ReadMenu(const ui::Runtime& ui, const Json& body);
 
 }  // namespace web

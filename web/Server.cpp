@@ -97,27 +97,6 @@ class Feed {
   bool closed_ = false;
 };
 
-// Work that only the simulation thread may do, handed over by the HTTP threads.
-class Mailbox {
- public:
-  void post(std::function<void()> job) {
-    std::lock_guard lock(m_);
-    jobs_.push_back(std::move(job));
-  }
-  void runAll() {
-    std::deque<std::function<void()>> jobs;
-    {
-      std::lock_guard lock(m_);
-      jobs.swap(jobs_);
-    }
-    for (auto& job : jobs) job();
-  }
-
- private:
-  std::mutex m_;
-  std::deque<std::function<void()>> jobs_;
-};
-
 // ---- what the pages see ----
 
 const char* TypeName(ui::DataType t) {
@@ -165,7 +144,6 @@ class Session {
   }
 
   Feed feed;
-  Mailbox mail;
   std::atomic<bool> ended{false};  // the simulation thread no longer answers
   const std::string& token() const { return token_; }
   Sim& sim() { return s_; }
@@ -173,7 +151,6 @@ class Session {
   // ---- on the simulation thread ----
 
   void onLoop() {
-    mail.runAll();
     if (g_stopRequested.exchange(false)) QuitFun(s_, 0, 0, 0);
     const auto now = Clock::now();
     if (now - lastPublish_ >= kPublishPeriod) publish();
@@ -349,8 +326,7 @@ std::optional<T> Ask(Session& session, std::function<T()> job) {
   auto promise = std::make_shared<std::promise<T>>();
   std::future<T> answer = promise->get_future();
   if (session.ended) return std::nullopt;
-  session.mail.post([promise, job = std::move(job)] { promise->set_value(job()); });
-  session.sim().ui.wake();
+  session.sim().ui.postJob([promise, job = std::move(job)] { promise->set_value(job()); });
   // wait in short steps, so that the end of the run is not held up by a request
   const auto deadline = Clock::now() + kAnswerTimeout;
   while (answer.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
@@ -386,12 +362,12 @@ std::optional<Json> ReadBody(const httplib::Request& req, httplib::Response& res
     Error(res, 415, "se requiere Content-Type: application/json");
     return std::nullopt;
   }
-  Json j = Json::parse(req.body, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    Error(res, 400, "el cuerpo no es un objeto JSON válido");
+  auto j = ReadObject(req.body);
+  if (auto* why = std::get_if<std::string>(&j)) {
+    Error(res, 400, *why);
     return std::nullopt;
   }
-  return j;
+  return std::move(std::get<Json>(j));
 }
 
 void Routes(httplib::Server& svr, Session& session, const std::vector<std::string>& hosts,
@@ -465,8 +441,9 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
   });
 
   svr.Post("/api/commit", [&ui](const httplib::Request& req, httplib::Response& res) {
-    if (!ReadBody(req, res)) return;
-    auto commit = ReadCommit(ui, req.body);
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    auto commit = ReadCommit(ui, *body);
     if (auto* why = std::get_if<std::string>(&commit)) return Error(res, 400, *why);
     CommitRequest& c = std::get<CommitRequest>(commit);
     if (auto why = ui.postCommit(c.panel, c.control, std::move(c.input))) return Error(res, 400, *why);
@@ -474,8 +451,9 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
   });
 
   svr.Post("/api/menu", [&ui](const httplib::Request& req, httplib::Response& res) {
-    if (!ReadBody(req, res)) return;
-    auto menu = ReadMenu(ui, req.body);
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    auto menu = ReadMenu(ui, *body);
     if (menu.index() == 1) return Error(res, 400, std::get<1>(menu));
     if (auto why = ui.postMenu(std::get<0>(menu))) return Error(res, 400, *why);
     Ok(res);
@@ -513,8 +491,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     const Json& id = (*body)["id"];
     if (!id.is_number_integer()) return Error(res, 400, "se requiere «id», el número del aviso");
     const std::int64_t n = id.get<std::int64_t>();
-    session.mail.post([&session, n] { session.dismiss(n); });
-    session.sim().ui.wake();
+    session.sim().ui.postJob([&session, n] { session.dismiss(n); });
     Ok(res);
   });
 

@@ -484,3 +484,18 @@ TEST(RunUserInterface, RunsWhatAnotherThreadPostsWithoutATimer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A backend's job waits its turn behind the actions posted before it, on the dispatching thread.
+TEST_F(RuntimeTest, JobsRunInTurnWithTheOperatorsActions) {
+  ASSERT_EQ(rt->postCommit(main, 3, 1.0), std::nullopt);
+  std::thread([&] { rt->postJob([&] { prog.log.push_back("job sees " + std::to_string(rt->value(main, 3))); }); })
+      .join();
+  ASSERT_EQ(rt->postCommit(main, 3, 2.0), std::nullopt);
+  EXPECT_TRUE(prog.log.empty());  // nothing runs until dispatched
+  EXPECT_EQ(rt->dispatchPending(), 3);
+  EXPECT_THAT(prog.log, ElementsAre("enter 3", "leave 3", "job sees 1.000000", "enter 3", "leave 3"));
+}
+
+}  // namespace
