@@ -82,6 +82,15 @@ struct AdaptiveOutputVars {
   FIELD(int, SynthFail, 0, 0, 0, "", "la última síntesis no fue utilizable: se conserva la ley anterior o, si aún no hay ley, la salida")
 // clang-format on
 
+// The modes of an adaptive loop (the value of KREVnMode).
+struct AdaptiveMode {
+  static constexpr int Identification = 1;  // PID with excitation, structure search
+  static constexpr int Adaptive = 2;        // RST law, estimation, synthesis, supervision
+  static constexpr int Fixed = 3;           // RST law of the last design, no estimation
+  static constexpr int Pid = 4;
+  static constexpr int Manual = 5;          // the output as the operator sets it
+};
+
 // Signal histories hold the current sample at index 0.
 inline constexpr int kHistoryLength = 20;
 inline constexpr int kExcitationLength = 2000;

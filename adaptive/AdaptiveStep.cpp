@@ -65,7 +65,7 @@ void Supervise(AdaptiveLoop& L, double r, double eps) {
   L.PrevCov00 = p00;
   if (p00 < kSmallCovariance) L.CovSmall = 1;
   if ((L.SampleIdx == kFreezeIndex || L.Converged || L.CovStalled || L.CovSmall) && L.ActSup == 1) {
-    L.Mode = 3;
+    L.Mode = AdaptiveMode::Fixed;
     L.ConvCount = 0;
     L.StallCount = 0;
     L.StructChanged = 1;
@@ -102,7 +102,7 @@ bool BuildCandidates(AdaptiveLoop& L) {
 // The end of the search: the best candidate by its criterion becomes the loop's model, the first
 // controller is designed on it, and the loop goes adaptive.
 void SelectCandidate(Engine& e, int n, AdaptiveLoop& L) {
-  L.Mode = 2;
+  L.Mode = AdaptiveMode::Adaptive;
   L.StructChanged = 1;
   L.FF = kAdaptiveForgetting;
   L.NoModel = 0;
@@ -133,7 +133,7 @@ void SelectCandidate(Engine& e, int n, AdaptiveLoop& L) {
     // a desired response without finite poles: no controller can be designed on the model
     ReleaseModel(L);
     L.NoModel = 1;
-    L.Mode = 4;
+    L.Mode = AdaptiveMode::Pid;
     Warn(e, "Aviso: Diseño del controlador",
          "No es posible diseñar el controlador del lazo adaptable %d con la respuesta\n"
          "deseada elegida (revise el amortiguamiento): el lazo continúa en PID.",
@@ -210,18 +210,18 @@ int AdaptiveStep(Engine& e, int n) {
   double& u = L.UHist[0];
 
   // 3. the output
-  if (L.Mode == 5) {
+  if (L.Mode == AdaptiveMode::Manual) {
     u = output;
-  } else if (L.Mode == 1 || L.Mode == 4) {
+  } else if (L.Mode == AdaptiveMode::Identification || L.Mode == AdaptiveMode::Pid) {
     u = control::Limit(L.UPast + L.PidQ[0] * L.Err[0], L.Umin, L.Umax);
-    if (L.Mode == 1) {
+    if (L.Mode == AdaptiveMode::Identification) {
       u += Excitation(L, L.SampleIdx);  // after the clamp: u may leave the limits by its amplitude
       FilterSample(L);
       ++L.SampleIdx;
       if (StructureSearch(e, n) == 0) {
         // the candidates cannot be stored: leave identification for PID, cleanly
         ReleaseCandidates(L);
-        L.Mode = 4;
+        L.Mode = AdaptiveMode::Pid;
         L.StructChanged = 1;
         Warn(e, "Aviso: Identificación",
              "No fue posible obtener memoria para los modelos candidatos del lazo\n"
@@ -232,7 +232,7 @@ int AdaptiveStep(Engine& e, int n) {
     }
     output = u;
   } else if (!L.HasModel()) {
-    L.Mode = 5;
+    L.Mode = AdaptiveMode::Manual;
     u = output;
     L.StructChanged = 1;
   } else {
@@ -251,7 +251,7 @@ int AdaptiveStep(Engine& e, int n) {
     }
     u = control::Limit(u, L.Umin, L.Umax);
     output = u;
-    if (L.Mode == 2) {
+    if (L.Mode == AdaptiveMode::Adaptive) {
       FilterSample(L);
       ++L.SampleIdx;
       const RstDesign& d = L.Design;
@@ -269,9 +269,10 @@ int AdaptiveStep(Engine& e, int n) {
 
   // 5-6. histories one place on, and the memory term of the next output
   ShiftHistories(L);
-  if (L.Mode == 1 || L.Mode == 4 || (L.Mode == 2 && L.ExcitOn == 1)) {
+  using M = AdaptiveMode;
+  if (L.Mode == M::Identification || L.Mode == M::Pid || (L.Mode == M::Adaptive && L.ExcitOn == 1)) {
     L.UPast = PidMemory(L);
-  } else if ((L.Mode == 2 || L.Mode == 3) && L.HasModel()) {
+  } else if ((L.Mode == M::Adaptive || L.Mode == M::Fixed) && L.HasModel()) {
     L.UPast = RstMemory(L);
   }
   return 0;

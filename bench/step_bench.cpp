@@ -86,7 +86,7 @@ struct ConsoleBench {
     s->limitStop.reset();
     s->SimPaused = 0;
   }
-  void tick() { PowerPlantEvolution(*s, s->MainPanel, 70, ui::EVENT_TIMER_TICK); }
+  void tick() { PowerPlantEvolution(*s, s->MainPanel, kTimerControl, ui::EVENT_TIMER_TICK); }
 };
 
 void BM_ConsoleTick(benchmark::State& state) {

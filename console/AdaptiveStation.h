@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/Sim.h"
+#include "console/controls.h"
 #include "engine/commands.h"
 
 // Where each adaptive loop is shown: its station on a plant panel, its own panel, the desired-
@@ -23,14 +24,6 @@ struct AdaptiveLoopView {
 extern const std::array<AdaptiveLoopView, 3> kAdaptiveViews;
 inline const AdaptiveLoopView& LoopView(int n) { return kAdaptiveViews[n - 1]; }
 
-// Controls of every adaptive panel, of the desired-response panels and of the initial-parameter
-// panels (b1, b2, b3 and a1, a2, a3).
-inline constexpr int kMEmaxCtl = 2, kHCtl = 3, kCEmaxCtl = 4, kNsCtl = 5, kUminCtl = 6,
-                     kUmaxCtl = 7, kNACtl = 8, kNKCtl = 9, kNBCtl = 10, kPinitCtl = 11,
-                     kFFCtl = 12, kGainCtl = 13, kKpCtl = 14, kTdCtl = 15, kTiCtl = 16,
-                     kDesRespCtl = 17, kActSupCtl = 18, kSynthFailLed = 22;
-inline constexpr int kPoleCtl = 3, kWnCtl = 4, kZCtl = 5, kWUCtl = 6, kWLCtl = 7;
-inline constexpr std::array<int, 3> kParameterBCtl = {5, 4, 3}, kParameterACtl = {8, 7, 6};
 
 // The control of the adaptive panel that holds a setting of the panel (h, Ti, ...).
 int AdaptiveControl(AdaptiveSetting setting);

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "console/Sim.h"
+#include "console/controls.h"
 #include "ui/Runtime.h"
 
 // ---- the timer (console/timer.cpp): one engine tick and what it changed shown ----
@@ -30,10 +31,6 @@ int ModKREV1(Sim& s, int panel, int control, int event);
 int ModKREV2(Sim& s, int panel, int control, int event);
 int ModKREV3(Sim& s, int panel, int control, int event);
 int HideParPanel(Sim& s, int panel, int control, int event);
-// ParPanel control that marks adaptive loop n (1, 2, 3) for the test: kTestMarkControl[n - 1].
-inline constexpr std::array<int, 3> kTestMarkControl = {6, 5, 4};
-// ParPanel control of the test's start time, s.
-inline constexpr int kTestStartControl = 3;
 
 // ---- run control (console/run_control.cpp) ----
 // Initialisation as the program starts: loads the 18 panels (LoadPanels) and displays MainPanel.

@@ -11,15 +11,6 @@
 #include "engine/Engine.h"
 #include "engine/stations.h"
 
-// The modes of an adaptive loop (the value of KREVnMode).
-struct AdaptiveMode {
-  static constexpr int Identification = 1;  // PID with excitation, structure search
-  static constexpr int Adaptive = 2;        // RST law, estimation, synthesis, supervision
-  static constexpr int Fixed = 3;           // RST law of the last design, no estimation
-  static constexpr int Pid = 4;
-  static constexpr int Manual = 5;          // the output as the operator sets it
-};
-
 // ---- conventional stations ----
 
 enum class StationSetting { Kp, Ti, Td, SetPoint };

@@ -40,7 +40,7 @@ void TestActions(Engine& e, TickReport& r) {
   if (e.TestStartTime <= t && t < e.TestStartTime + e.SimDt) {
     for (int n = 1; n <= 3; ++n) {
       if (!TakesPart(e, n, r)) continue;
-      e.loop(n).Mode = 3;
+      e.loop(n).Mode = AdaptiveMode::Fixed;
       r.loops[n - 1].modeSet = true;
     }
   }
@@ -51,7 +51,7 @@ void TestActions(Engine& e, TickReport& r) {
     for (int n = 1; n <= 3; ++n) {
       if (!TakesPart(e, n, r)) continue;
       AdaptiveLoop& L = e.loop(n);
-      L.Mode = 2;
+      L.Mode = AdaptiveMode::Adaptive;
       L.Pinit = kEstimatorReset;
       L.Gain = kEstimatorReset;
       ClearSupervision(L);

@@ -62,7 +62,7 @@ TEST(Display, OneRefreshWritesEveryIndicatorAndChart) {
 TEST(Display, NothingReachesTheEvaluationPanelBeforeATestStarts) {
   auto s = fixture::LoadedSim(DefaultStageOrder());
   s->ui.pickMenu("Test1100");
-  ASSERT_FALSE(s->ui.commit(s->ParPanel, 3, 20.0));
+  ASSERT_FALSE(s->ui.commit(s->ParPanel, kTestStartControl, 20.0));
   ASSERT_FALSE(s->ui.commit(s->ParPanel, 60));
   s->ui.pickMenu("StartFun");
   int evalWrites = 0;

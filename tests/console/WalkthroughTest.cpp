@@ -29,7 +29,7 @@ TEST(Walkthrough, AnOperatorSession) {
   // test 1 from 200 s with loop 3 taking part, then START
   ui.pickMenu("Test1100");
   EXPECT_TRUE(ui.visible(s->ParPanel));
-  ASSERT_FALSE(ui.commit(s->ParPanel, 3, 200.0));
+  ASSERT_FALSE(ui.commit(s->ParPanel, kTestStartControl, 200.0));
   ASSERT_FALSE(ui.commit(s->ParPanel, kTestMarkControl[2], 1.0));
   ASSERT_FALSE(ui.commit(s->ParPanel, 60));
   EXPECT_FALSE(ui.visible(s->ParPanel));

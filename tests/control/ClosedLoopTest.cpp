@@ -92,7 +92,7 @@ TEST(ClosedLoop, LoopsFollowANewSetPoint) {
 TEST(ClosedLoop, PlantFollowsTheLoadRampWithTheAdaptiveLoopsInPid) {
   auto s = fixture::LoadedSim(DefaultStageOrder());
   s->ui.pickMenu("Test1100");
-  ASSERT_FALSE(s->ui.commit(s->ParPanel, 3, 10.0));  // start at 10 s, no loop marked
+  ASSERT_FALSE(s->ui.commit(s->ParPanel, kTestStartControl, 10.0));  // start at 10 s, no loop marked
   ASSERT_FALSE(s->ui.commit(s->ParPanel, 60));
   s->ui.pickMenu("StartFun");
   for (int i = 0; i < 6000; ++i) {

@@ -112,11 +112,11 @@ TEST(TestPanel, StartTimeAndLoopsReachTheProgramOnlyWhenCommitted) {
   auto s = fixture::LoadedSim();
   s->ui.pickMenu("Test1100");
   // an operator who only types without committing changes nothing
-  s->ui.SetCtrlVal(s->ParPanel, 3, 30.0);
+  s->ui.SetCtrlVal(s->ParPanel, kTestStartControl, 30.0);
   s->ui.SetCtrlVal(s->ParPanel, 6, 1);
   EXPECT_EQ(s->TestStartTime, 0.0);
   EXPECT_EQ(s->loop(1).InTest, 0);
-  EXPECT_FALSE(s->ui.commit(s->ParPanel, 3, 30.0));
+  EXPECT_FALSE(s->ui.commit(s->ParPanel, kTestStartControl, 30.0));
   EXPECT_FALSE(s->ui.commit(s->ParPanel, 4, 1.0));
   EXPECT_EQ(s->TestStartTime, 30.0);
   EXPECT_EQ(s->loop(3).InTest, 1);
@@ -126,7 +126,7 @@ TEST(TestPanel, StartTimeAndLoopsReachTheProgramOnlyWhenCommitted) {
 TEST(TestPanel, ConfirmAddsTheStartTimeOncePerPress) {
   auto s = fixture::LoadedSim();
   s->ui.pickMenu("Test1100");
-  s->ui.commit(s->ParPanel, 3, 20.0);
+  s->ui.commit(s->ParPanel, kTestStartControl, 20.0);
   s->ui.commit(s->ParPanel, 60);
   EXPECT_EQ(s->TestEndTime, 110.0);
   EXPECT_FALSE(s->ui.visible(s->ParPanel));
@@ -141,7 +141,7 @@ TEST(TestPanel, ConfirmAddsTheStartTimeOncePerPress) {
 TEST(TestPanel, UnconfirmedPanelRampsUntilTheRampLengthAsAnAbsoluteTime) {
   auto s = fixture::LoadedSim();
   s->ui.pickMenu("Test1100");
-  s->ui.commit(s->ParPanel, 3, 20.0);  // never confirmed: the ramp ends at 90 s, not 110 s
+  s->ui.commit(s->ParPanel, kTestStartControl, 20.0);  // never confirmed: the ramp ends at 90 s, not 110 s
   s->ui.pickMenu("StartFun");
   fixture::Tick(*s, 1200);
   EXPECT_NEAR(s->p.SP_LoadCtrlUnit, 5.0 - 0.0125 * 70.0, 0.0125 * 0.1 + 1e-9);
