@@ -47,8 +47,8 @@ struct Bench {
 };
 
 // Puts the plant back every simulated minute, outside the timing.
-template <class F>
-void Timed(benchmark::State& state, Bench& b, F&& f) {
+template <class B, class F>
+void Timed(benchmark::State& state, B& b, F&& f) {
   int n = 0;
   for (auto _ : state) {
     if (++n == kResetTicks) {
@@ -91,19 +91,7 @@ struct ConsoleBench {
 
 void BM_ConsoleTick(benchmark::State& state) {
   ConsoleBench b;
-  int n = 0;
-  for (auto _ : state) {
-    if (++n == kResetTicks) {
-      state.PauseTiming();
-      b.reset();
-      n = 0;
-      state.ResumeTiming();
-    }
-    b.tick();
-    benchmark::DoNotOptimize(b.s->p.DrumPress);
-  }
-  state.counters["sim_s_per_s"] =
-      benchmark::Counter(0.1 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  Timed(state, b, [&] { b.tick(); });
 }
 BENCHMARK(BM_ConsoleTick);
 

@@ -26,6 +26,17 @@ Refusal Quiet(std::string text) { return {"", std::move(text), false}; }
 
 std::string LoopName(const StationDef& st) { return std::string(st.loop); }
 
+// SUBIR (direction > 0) or BAJAR of a manual output by its step, stopping at the limit it moves to.
+void StepOutput(double& out, int direction, double step, double lo, double hi) {
+  if (direction > 0) {
+    out = out + step;
+    if (out > hi) out = hi;
+  } else {
+    out = out - step;
+    if (out < lo) out = lo;
+  }
+}
+
 // ---- conventional stations ----
 
 std::optional<Refusal> ApplyStation(Engine& e, const SetStation& c) {
@@ -92,14 +103,7 @@ std::optional<Refusal> ApplyMode(Engine& e, const ToggleStationMode& c) {
 std::optional<Refusal> ApplyMove(Engine& e, const MoveStationOutput& c) {
   const StationDef& st = Station(c.station);
   if (!st.out) return Quiet("El lazo " + LoopName(st) + " no tiene salida manual.");
-  double& out = e.p.*st.out;
-  if (c.direction > 0) {
-    out = out + st.step;
-    if (out > st.outHi) out = st.outHi;
-  } else {
-    out = out - st.step;
-    if (out < st.outLo) out = st.outLo;
-  }
+  StepOutput(e.p.*st.out, c.direction, st.step, st.outLo, st.outHi);
   return std::nullopt;
 }
 
@@ -284,14 +288,7 @@ std::optional<Refusal> ApplyAdaptiveMode(Engine& e, const SetAdaptiveMode& c) {
 std::optional<Refusal> ApplyAdaptiveMove(Engine& e, const MoveAdaptiveOutput& c) {
   const AdaptiveLoop& L = e.loop(c.loop);
   const AdaptiveLoopDef& def = LoopDef(c.loop);
-  double& out = e.p.*def.output;
-  if (c.direction > 0) {
-    out = out + def.manualStep;
-    if (out > L.Umax) out = L.Umax;
-  } else {
-    out = out - def.manualStep;
-    if (out < L.Umin) out = L.Umin;
-  }
+  StepOutput(e.p.*def.output, c.direction, def.manualStep, L.Umin, L.Umax);
   return std::nullopt;
 }
 

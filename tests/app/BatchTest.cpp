@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/batch.h"
+#include "tests/support/cli_main.h"
 
 #include <matio.h>
 
@@ -32,12 +33,7 @@ Result RunCalda(RunOptions o) {
   return {status, out.str(), err.str()};
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using fixture::Lines;
 
 std::vector<std::string> Cells(const std::string& line) {
   std::vector<std::string> cells;

@@ -29,12 +29,7 @@ class SweepTest : public ::testing::Test {
   }
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
+using fixture::Lines;
 
 const char* kMatrix =
     "op,test,test-start,test-loops,until,at\n"

@@ -40,12 +40,7 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
+using fixture::Lines;
 
 // The variables of the full output: the catalogue as it was when the runs were recorded, so that
 // variables added later do not change the fingerprint.

@@ -16,4 +16,11 @@ CliResult Calda(std::vector<std::string> args) {
   return {status, out.str(), err.str()};
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 }  // namespace fixture

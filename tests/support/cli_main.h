@@ -13,4 +13,7 @@ struct CliResult {
 
 CliResult Calda(std::vector<std::string> args);
 
+// The lines of a program's output, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+
 }  // namespace fixture
