@@ -6,6 +6,8 @@
 
 #include <array>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "console/Sim.h"
 #include "console/controls.h"
@@ -18,6 +20,19 @@ int PowerPlantEvolution(Sim& s, int panel, int control, int event);
 // Writes the plant's values to every panel's indicators and charts (hidden panels included), and
 // the evaluation panel for the loops whose evaluation flag is set. About once per simulated second.
 void UpdatePlantDisplay(Sim& s);
+
+// An indicator or a one-trace chart point of the display refresh: panel, control and the value
+// shown, a catalogue variable by its name, or a value in engineering units computed from the plant
+// (no name). The name's reading is compiled in; a test checks that it reads the catalogue's
+// variable.
+struct DisplayRow {
+  int PanelHandles::*panel;
+  int control;
+  std::string_view name;
+  double (*value)(const Sim&);
+};
+// Every such row (the evaluation panel's charts included), in the order they are written.
+std::vector<DisplayRow> DisplayRows();
 
 // ---- operating points and load-ramp tests (console/test_panel.cpp) ----
 void StdySt100(Sim& s, int menuBar, int menuItem, int panel);

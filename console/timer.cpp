@@ -30,7 +30,7 @@ void ShowTick(Sim& s, const TickReport& r) {
 void ConsoleTick(Sim& s) {
   const TickReport r = Tick(s);
   if (r.stepped) ShowTick(s, r);
-  ShowNotices(s);
+  if (!s.notices.empty()) ShowNotices(s);
 }
 
 int PowerPlantEvolution(Sim& s, int /*panel*/, int /*control*/, int event) {

@@ -496,7 +496,7 @@ void Runtime::postJob(std::function<void()> job) {
     std::lock_guard lock(queueMutex_);
     Event e;
     e.type = Event::Job;
-    e.job = std::move(job);
+    e.job = std::make_unique<std::function<void()>>(std::move(job));
     queue_.push_back(std::move(e));
   }
   queueCv_.notify_all();
@@ -569,7 +569,7 @@ void Runtime::run(Event& e) {
       return;
     }
     case Event::Job:
-      if (e.job) e.job();
+      if (e.job && *e.job) (*e.job)();
       return;
     case Event::Tick: {
       // Panels loaded by a timer callback get their first tick next time.

@@ -164,7 +164,7 @@ class Runtime {
     int control = 0;
     OperatorInput input;
     const MenuItemDef* item = nullptr;
-    std::function<void()> job;
+    std::unique_ptr<std::function<void()>> job;  // held apart: the other events carry no job
   };
 
   PanelState* panel(int handle);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/CaldaPl2.h"
+#include "engine/catalogue.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/sim_fixture.h"
 
@@ -106,6 +107,28 @@ TEST(Display, HiddenPanelsKeepTheirChartsAndARefreshAllocatesNothing) {
   const std::size_t before = alloc_counter::Count();
   for (int i = 0; i < 10; ++i) UpdatePlantDisplay(*s);
   EXPECT_EQ(alloc_counter::Count() - before, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The display's tables name what they show by the catalogue's names: each named row shows the
+// catalogue's variable of that name, and every row has a name or is a conversion of its own.
+TEST(Display, NamedRowsShowTheirCatalogueVariable) {
+  auto s = fixture::LoadedSim(DefaultStageOrder());
+  ASSERT_FALSE(s->ui.pickMenu("StdySt100"));
+  ASSERT_FALSE(s->ui.pickMenu("StartFun"));
+  fixture::Tick(*s, 15);
+  int named = 0;
+  for (const DisplayRow& r : DisplayRows()) {
+    if (r.name.empty()) continue;
+    ++named;
+    const CatalogueEntry* e = FindVariable(r.name);
+    ASSERT_TRUE(e) << r.name;
+    EXPECT_EQ(r.value(*s), e->read(*s)) << r.name;
+  }
+  EXPECT_GT(named, 60);
 }
 
 }  // namespace
