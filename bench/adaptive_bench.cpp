@@ -5,15 +5,15 @@
 // must be zero.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "adaptive/AdaptiveLoop.h"
-#include "adaptive/Analysis.h"
-#include "console/AdaptiveStation.h"
-#include "adaptive/FuncGlob.h"
 #include "adaptive/AdaptiveStep.h"
+#include "adaptive/Analysis.h"
+#include "adaptive/FuncGlob.h"
 #include "adaptive/PolePlacement.h"
-#include "console/CaldaPl2.h"
+#include "engine/commands.h"
 #include "tests/support/alloc_counter.h"
 
 namespace {
@@ -61,12 +61,11 @@ void BM_PolePlacement(benchmark::State& state) {
 }
 BENCHMARK(BM_PolePlacement);
 
-// A started simulation (100 %, panels loaded) whose loop 3 samples without the plant moving.
-std::unique_ptr<Sim> StartedSim() {
-  auto s = std::make_unique<Sim>();
-  ProgramSetUp(*s);
-  s->ui.pickMenu("StdySt100");
-  s->ui.pickMenu("StartFun");
+// A started engine (100 %) whose loop 3 samples without the plant moving.
+std::unique_ptr<Engine> StartedSim() {
+  auto s = std::make_unique<Engine>();
+  Apply(*s, ChooseOperatingPoint{OperatingPointId::Load100});
+  Apply(*s, StartRun{});
   return s;
 }
 
@@ -85,14 +84,14 @@ void GiveLargestModel(AdaptiveLoop& L) {
 // Controller samples of loop 3 with a square wave of 16 samples on its measurement, counting
 // allocations; `prepare` runs before each sample.
 template <class F>
-void Samples(benchmark::State& state, Sim& s, F&& prepare) {
+void Samples(benchmark::State& state, Engine& s, F&& prepare) {
   int k = 0;
   const std::size_t before = alloc_counter::Count();
   for (auto _ : state) {
     prepare();
     s.p.SupHtrOutTemp = 1459.67 + 2.0 * ((++k & 8) ? 1.0 : -1.0);
     AdaptiveStep(s, 3);
-    PanelRefresh(s, 3, TakeStructureChange(s.loop(3)));
+    TakeStructureChange(s.loop(3));  // as the tick does after a sample
   }
   CountAllocations(state, before);
 }

@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   const auto body = web::ReadObject(std::string_view(reinterpret_cast<const char*>(data), size));
   if (const auto* j = std::get_if<web::Json>(&body)) {
-    web::ReadCommit(sim->ui, *j);
-    web::ReadMenu(sim->ui, *j);
+    const auto commit = web::ReadCommit(sim->ui, *j);
+    if (const auto* c = std::get_if<web::CommitRequest>(&commit)) sim->ui.checkCommit(c->panel, c->control, c->input);
+    const auto menu = web::ReadMenu(*j);
+    if (menu.index() == 0) sim->ui.checkMenu(std::get<0>(menu));
   }
   return 0;
 }

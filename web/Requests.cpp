@@ -33,17 +33,14 @@ std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const
       return std::string("«value» debe ser un número o un texto");
     }
   }
-  if (auto why = ui.checkCommit(r.panel, r.control, r.input)) return *why;
   return r;
 }
 
-std::variant<std::string, std::string> ReadMenu(const ui::Runtime& ui, const Json& j) {
+std::variant<std::string, std::string> ReadMenu(const Json& j) {
   if (!j.contains("callback") || !j["callback"].is_string())
     return std::variant<std::string, std::string>(
         std::in_place_index<1>, "se requiere «callback», el nombre de la función de la opción de menú");
-  const std::string cb = j["callback"].get<std::string>();
-  if (auto why = ui.checkMenu(cb)) return std::variant<std::string, std::string>(std::in_place_index<1>, *why);
-  return std::variant<std::string, std::string>(std::in_place_index<0>, cb);
+  return std::variant<std::string, std::string>(std::in_place_index<0>, j["callback"].get<std::string>());
 }
 
 }  // namespace web

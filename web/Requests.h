@@ -1,5 +1,6 @@
-// The operator actions a page sends, read from their JSON bodies and checked against the panels
-// before anything is queued. Shared by the server and its fuzz target.
+// The operator actions a page sends, read from their JSON bodies; the runtime checks them against
+// the panels, once, as they are posted (nothing refused is queued). Shared by the server and its
+// fuzz target.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -22,11 +23,11 @@ struct CommitRequest {
   ui::OperatorInput input;  // nothing for a button
 };
 
-// {"panel": handle or name, "control": id, "value": number | text | bool (optional)}: the checked
-// action, or the reason (Spanish) it is refused. Only the runtime's own checks decide.
+// {"panel": handle or name, "control": id, "value": number | text | bool (optional)}: the action,
+// or the reason (Spanish) the body does not describe one.
 std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const Json& body);
 
-// {"callback": name}: the menu item's callback, or the reason it is refused.
-std::variant<std::string, std::string> ReadMenu(const ui::Runtime& ui, const Json& body);
+// {"callback": name}: the menu item's callback, or the reason the body does not name one.
+std::variant<std::string, std::string> ReadMenu(const Json& body);
 
 }  // namespace web

@@ -453,7 +453,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
   svr.Post("/api/menu", [&ui](const httplib::Request& req, httplib::Response& res) {
     auto body = ReadBody(req, res);
     if (!body) return;
-    auto menu = ReadMenu(ui, *body);
+    auto menu = ReadMenu(*body);
     if (menu.index() == 1) return Error(res, 400, std::get<1>(menu));
     if (auto why = ui.postMenu(std::get<0>(menu))) return Error(res, 400, *why);
     Ok(res);
