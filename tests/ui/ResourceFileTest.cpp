@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/uir_fixture.h"
 #include "ui/ResourceFile.h"
 
 namespace {
@@ -21,14 +22,7 @@ using testing::HasSubstr;
 using ui::ControlKind;
 using ui::DataType;
 
-const char* const kBase = R"({
-  "format": "calda-uir-1",
-  "file": "Test.uir",
-  "menuBar": { "panel": 11, "items": [
-    {"id": 1, "menu": "Simulación", "label": "START", "callback": "StartFun"},
-    {"id": 2, "menu": "Simulación", "label": "STOP", "callback": "StopFun"} ] },
-  "panels": [
-    { "resource": 11, "name": "MainPanel", "title": "Central", "w": 1200, "h": 800, "controls": [
+const std::string kBase = fixture::UirText("Test.uir", R"(, "title": "Central", "w": 1200, "h": 800)", R"(
       {"id": 3, "kind": "input", "type": "double", "label": "Tiempo", "unit": "s", "min": 0, "max": 100,
        "precision": 3, "value": 5, "callback": "ModTstart", "x": 1, "y": 2, "w": 3, "h": 4},
       {"id": 10, "kind": "indicator", "type": "int"},
@@ -38,12 +32,9 @@ const char* const kBase = R"({
       {"id": 60, "kind": "button", "text": "VAPOR", "shortcut": "Alt+V", "dimmed": true, "callback": "Show"},
       {"id": 38, "kind": "stripchart", "traces": 2, "history": 5,
        "traceNames": [{"name": "a", "color": "#1f77b4"}, {"name": "b"}]},
-      {"id": 70, "kind": "timer", "interval": 0.1, "callback": "PowerPlantEvolution"}
-    ] },
-    { "resource": 12, "name": "SteamPanel", "controls": [
-      {"id": 1, "kind": "text", "text": "Vapor", "notOurs": [1, 2]} ] }
-  ]
-})";
+      {"id": 70, "kind": "timer", "interval": 0.1, "callback": "PowerPlantEvolution"})",
+                                           R"(
+      {"id": 1, "kind": "text", "text": "Vapor", "notOurs": [1, 2]})");
 
 // Positions in MainPanel's control list of kBase.
 enum { kInput, kIndicator, kSwitch, kSelector, kButton, kChart, kTimer };

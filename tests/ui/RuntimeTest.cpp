@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/uir_fixture.h"
 #include "ui/Runtime.h"
 
 namespace {
@@ -20,14 +21,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using ui::OperatorInput;
 
-const char* const kFixture = R"({
-  "format": "calda-uir-1",
-  "file": "Fixture.uir",
-  "menuBar": { "panel": 11, "items": [
-    {"id": 1, "menu": "Simulación", "label": "START", "callback": "StartFun"},
-    {"id": 2, "menu": "Simulación", "label": "STOP", "callback": "StopFun"} ] },
-  "panels": [
-    { "resource": 11, "name": "MainPanel", "controls": [
+const std::string kFixture = fixture::UirText("Fixture.uir", "", R"(
       {"id": 3, "kind": "input", "type": "double", "callback": "OnCommit"},
       {"id": 4, "kind": "input", "type": "int", "value": 2, "callback": "OnCommit"},
       {"id": 10, "kind": "indicator", "type": "double", "value": 1.5},
@@ -40,14 +34,10 @@ const char* const kFixture = R"({
       {"id": 38, "kind": "stripchart", "traces": 1, "history": 4},
       {"id": 39, "kind": "stripchart", "traces": 2, "history": 3},
       {"id": 1, "kind": "text", "text": "Central"},
-      {"id": 70, "kind": "timer", "interval": 0.001, "callback": "OnTick"}
-    ] },
-    { "resource": 12, "name": "SteamPanel", "controls": [
+      {"id": 70, "kind": "timer", "interval": 0.001, "callback": "OnTick"})",
+                                              R"(
       {"id": 5, "kind": "input", "type": "double", "value": 7},
-      {"id": 2, "kind": "button", "text": "CERRAR", "callback": "OnCommit"}
-    ] }
-  ]
-})";
+      {"id": 2, "kind": "button", "text": "CERRAR", "callback": "OnCommit"})");
 
 // Records every callback; `during` runs inside control callbacks to act as the program would.
 struct Program {
