@@ -8,7 +8,7 @@
 
 namespace {
 
-void ShowTick(Sim& s, const TickReport& r) {
+void ShowTestActions(Sim& s, const TickReport& r) {
   for (int n = 1; n <= 3; ++n) {
     const LoopTickEvents& ev = r.loops[n - 1];
     const AdaptiveLoop& L = s.loop(n);
@@ -20,8 +20,14 @@ void ShowTick(Sim& s, const TickReport& r) {
       s.ui.SetCtrlVal(s.*view.ownPanel, kGainCtl, L.Gain);
     }
   }
-  for (int n = 1; n <= 3; ++n)
-    if (r.loops[n - 1].sampled) PanelRefresh(s, n, r.loops[n - 1].structureChanged);
+}
+
+void ShowTick(Sim& s, const TickReport& r) {
+  if (r.testActed) ShowTestActions(s, r);
+  if (r.sampled) {
+    for (int n = 1; n <= 3; ++n)
+      if (r.loops[n - 1].sampled) PanelRefresh(s, n, r.loops[n - 1].structureChanged);
+  }
   if (r.displayDue) UpdatePlantDisplay(s);
 }
 

@@ -36,14 +36,16 @@ struct PiLimits {
 // integral state's derivative is P / Ti in both. Returns whether the station is in automatic.
 inline bool PiLaw(const PiLimits& law, int mode, double kp, double error, double ti, double& pTerm,
                   double& integral, double& dIntegral, double& out) {
-  if (law.manual == ManualTerm::Zero) pTerm = 0.0;
+  double p = law.manual == ManualTerm::Zero ? 0.0 : pTerm;
   const bool automatic = mode == 0;
   if (automatic) {
-    pTerm = kp * error;
-    Hold(integral, law.intLo, law.intHi);
-    out = Limit(pTerm + integral, law.outLo, law.outHi);
+    p = kp * error;
+    const double held = Limit(integral, law.intLo, law.intHi);
+    integral = held;
+    out = Limit(p + held, law.outLo, law.outHi);
   }
-  dIntegral = pTerm / ti;
+  pTerm = p;
+  dIntegral = p / ti;
   return automatic;
 }
 
@@ -51,14 +53,16 @@ inline bool PiLaw(const PiLimits& law, int mode, double kp, double error, double
 // feed-forward): Limit((P + I) + extra).
 inline bool PiLaw(const PiLimits& law, int mode, double kp, double error, double ti, double extra,
                   double& pTerm, double& integral, double& dIntegral, double& out) {
-  if (law.manual == ManualTerm::Zero) pTerm = 0.0;
+  double p = law.manual == ManualTerm::Zero ? 0.0 : pTerm;
   const bool automatic = mode == 0;
   if (automatic) {
-    pTerm = kp * error;
-    Hold(integral, law.intLo, law.intHi);
-    out = Limit(pTerm + integral + extra, law.outLo, law.outHi);
+    p = kp * error;
+    const double held = Limit(integral, law.intLo, law.intHi);
+    integral = held;
+    out = Limit(p + held + extra, law.outLo, law.outHi);
   }
-  dIntegral = pTerm / ti;
+  pTerm = p;
+  dIntegral = p / ti;
   return automatic;
 }
 

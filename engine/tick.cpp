@@ -23,6 +23,7 @@ bool TakesPart(Engine& e, int n, TickReport& r) {
   if (L.NoModel == 0) return true;
   L.InTest = 0;
   r.loops[n - 1].testMarkCleared = true;
+  r.testActed = true;
   char text[256];
   std::snprintf(text, sizeof text,
                 "El lazo adaptable %d no tiene un modelo identificado:\n"
@@ -42,6 +43,7 @@ void TestActions(Engine& e, TickReport& r) {
       if (!TakesPart(e, n, r)) continue;
       e.loop(n).Mode = AdaptiveMode::Fixed;
       r.loops[n - 1].modeSet = true;
+      r.testActed = true;
     }
   }
 
@@ -57,6 +59,7 @@ void TestActions(Engine& e, TickReport& r) {
       ClearSupervision(L);
       r.loops[n - 1].modeSet = true;
       r.loops[n - 1].estimatorReset = true;
+      r.testActed = true;
       ResetCovariance(L, L.Pinit);
     }
   }
@@ -86,6 +89,7 @@ void AdaptiveSampling(Engine& e, TickReport& r) {
     if (L.SampleCount >= L.Ns) {
       AdaptiveStep(e, n);
       r.loops[n - 1].sampled = true;
+      r.sampled = true;
       r.loops[n - 1].structureChanged = TakeStructureChange(L);
       L.SampleCount = 1;
     } else {

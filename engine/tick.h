@@ -19,6 +19,8 @@ struct LoopTickEvents {
 struct TickReport {
   bool stepped = false;     // the plant was stepped (running, not paused, not frozen)
   bool displayDue = false;  // a plant display refresh is due (once per simulated second)
+  bool sampled = false;     // some loop took a sample
+  bool testActed = false;   // the test acted on some loop (its mark, mode or estimator)
   std::array<LoopTickEvents, 3> loops{};
 };
 
