@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "console/AdaptiveStation.h"
 #include "console/Station.h"
 #include "console/commands.h"
 #include "engine/input_rules.h"
@@ -58,6 +59,40 @@ TEST(InputRules, EveryValueControlOfThePanelsHasItsSettingsRule) {
                                                   << c.callback << " sends no value command";
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A value its rule refuses, typed into a panel: the engine keeps its value, the control shows it
+// again and a pop-up says why.
+TEST(InputRules, ARefusedPanelValueIsPutBackWithItsReason) {
+  struct Case {
+    const char* what;
+    int PanelHandles::*panel;
+    int control;
+    double value;
+    double shownAfter;
+  };
+  const AdaptiveLoopView& loop3 = LoopView(3);
+  const Case cases[] = {
+      {"modo inexistente", loop3.plantPanel, loop3.modeCtl, 7.0, 4.0},
+      {"respuesta inexistente", &PanelHandles::KREV3Panel, kDesRespCtl, 3.0, 1.0},
+      {"inicio negativo", &PanelHandles::ParPanel, kTestStartControl, -5.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = fixture::LoadedSim();
+    ASSERT_FALSE(s->ui.pickMenu("StdySt100"));
+    const auto before = fixture::Snapshot(*s);
+    const int panel = s.get()->*c.panel;
+    ASSERT_FALSE(s->ui.commit(panel, c.control, c.value));
+    EXPECT_TRUE(fixture::Same(fixture::Snapshot(*s), before));
+    EXPECT_EQ(s->ui.value(panel, c.control), c.shownAfter);
+    ASSERT_EQ(s->ui.popups().size(), 1u);
+    EXPECT_EQ(s->ui.popups().back().title, kValueRefusedTitle);
   }
 }
 
