@@ -3,13 +3,9 @@
 #include "console/AdaptiveStation.h"
 #include "console/CaldaPl2.h"
 #include "console/Station.h"
+#include "core/overloaded.h"
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 void Tell(Sim& s, const std::optional<Refusal>& r) {
   if (r && r->shown) s.ui.MessagePopup(r->title, r->text);

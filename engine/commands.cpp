@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/overloaded.h"
 #include "engine/input_rules.h"
 
 #include "adaptive/AdaptiveStep.h"
@@ -16,11 +17,6 @@
 namespace {
 
 constexpr int kShortIdentLen = 20;  // identification length once an initial parameter is typed
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 Refusal Quiet(std::string text) { return {"", std::move(text), false}; }
 
