@@ -444,6 +444,14 @@ std::optional<std::string> Runtime::checkCommit(int handle, int id, const Operat
   }
   if (c->kind == ControlKind::Switch && v != 0.0 && v != 1.0)
     return at + ": es un interruptor, solo admite 0 o 1 (no " + FormatNumber(v) + ")";
+  if (c->kind == ControlKind::Selector) {
+    std::string values;
+    for (const SelectorItem& item : c->items) {
+      if (v == item.value) return std::nullopt;
+      values += (values.empty() ? "" : ", ") + std::to_string(item.value);
+    }
+    return at + ": es un selector, solo admite " + values + " (no " + FormatNumber(v) + ")";
+  }
   return std::nullopt;
 }
 

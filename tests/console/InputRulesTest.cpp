@@ -66,8 +66,9 @@ TEST(InputRules, EveryValueControlOfThePanelsHasItsSettingsRule) {
 
 namespace {
 
-// A value its rule refuses, typed into a panel: the engine keeps its value, the control shows it
-// again and a pop-up says why.
+// A value its rule refuses, typed into a panel: a selector takes only its items (the runtime
+// refuses the others at once); a value the runtime passes but the engine's rule refuses is put back
+// into its control with a pop-up that says why. Either way the engine keeps its value.
 TEST(InputRules, ARefusedPanelValueIsPutBackWithItsReason) {
   struct Case {
     const char* what;
@@ -75,12 +76,14 @@ TEST(InputRules, ARefusedPanelValueIsPutBackWithItsReason) {
     int control;
     double value;
     double shownAfter;
+    bool atTheBoundary;  // refused by the runtime, before any callback
+    const char* says;
   };
   const AdaptiveLoopView& loop3 = LoopView(3);
   const Case cases[] = {
-      {"modo inexistente", loop3.plantPanel, loop3.modeCtl, 7.0, 4.0},
-      {"respuesta inexistente", &PanelHandles::KREV3Panel, kDesRespCtl, 3.0, 1.0},
-      {"inicio negativo", &PanelHandles::ParPanel, kTestStartControl, -5.0, 0.0},
+      {"modo inexistente", loop3.plantPanel, loop3.modeCtl, 7.0, 4.0, true, "solo admite 1, 2, 3, 4, 5"},
+      {"respuesta inexistente", &PanelHandles::KREV3Panel, kDesRespCtl, 3.0, 1.0, true, "solo admite 1, 0"},
+      {"inicio negativo", &PanelHandles::ParPanel, kTestStartControl, -5.0, 0.0, false, "mínimo es 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,11 +91,19 @@ TEST(InputRules, ARefusedPanelValueIsPutBackWithItsReason) {
     ASSERT_FALSE(s->ui.pickMenu("StdySt100"));
     const auto before = fixture::Snapshot(*s);
     const int panel = s.get()->*c.panel;
-    ASSERT_FALSE(s->ui.commit(panel, c.control, c.value));
+    const auto refused = s->ui.commit(panel, c.control, c.value);
     EXPECT_TRUE(fixture::Same(fixture::Snapshot(*s), before));
     EXPECT_EQ(s->ui.value(panel, c.control), c.shownAfter);
-    ASSERT_EQ(s->ui.popups().size(), 1u);
-    EXPECT_EQ(s->ui.popups().back().title, kValueRefusedTitle);
+    if (c.atTheBoundary) {
+      ASSERT_TRUE(refused);
+      EXPECT_NE(refused->find(c.says), std::string::npos) << *refused;
+      EXPECT_TRUE(s->ui.popups().empty());
+    } else {
+      EXPECT_FALSE(refused);
+      ASSERT_EQ(s->ui.popups().size(), 1u);
+      EXPECT_EQ(s->ui.popups().back().title, kValueRefusedTitle);
+      EXPECT_NE(s->ui.popups().back().text.find(c.says), std::string::npos);
+    }
   }
 }
 

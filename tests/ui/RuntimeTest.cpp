@@ -243,7 +243,6 @@ TEST_F(RuntimeTest, CommitStoresTheValueThenRunsTheCallback) {
       {4, std::string("7"), 7.0},
       {4, -7.0, -7.0},
       {6, 1.0, 1.0},
-      {35, 99.0, 99.0},  // outside the items: the program decides what it means
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
@@ -283,6 +282,7 @@ TEST_F(RuntimeTest, RefusedInputsChangeNothingAndSayWhy) {
       {0, 4, 3e10, "rango"},
       {0, 6, 2.0, "0 o 1"},
       {0, 35, 1.5, "enteros"},
+      {0, 35, 99.0, "solo admite 1, 2 (no 99)"},
       {0, 60, 1.0, "botón"},                                           // value on a button
       {0, 10, 1.0, "indicador"},
       {0, 19, 1.0, "LED"},
