@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -22,6 +23,8 @@ namespace app {
 namespace {
 
 constexpr double kTick = 0.1;  // s of simulated time per tick
+// The longest simulated time a run may ask for (about 31 years): its tick count stays exact.
+constexpr double kMaxTime = 1e9;  // s
 
 // A refusal of the command line: one line on stderr, status 2.
 struct BadInput {
@@ -70,6 +73,7 @@ Action ParseAction(const std::string& text) {
   a.text = text;
   a.time = Number(text.substr(0, colon), where + ": el tiempo");
   if (a.time < 0) Refuse(where + ": el tiempo no puede ser negativo");
+  if (a.time > kMaxTime) Refuse(where + ": el tiempo supera el máximo de 1e9 s de tiempo simulado");
   a.tick = Ticks(a.time);
   const std::string rest = text.substr(colon + 1);
   const auto colon2 = rest.find(':');
@@ -143,6 +147,41 @@ void CheckWritable(const std::string& path, const std::string& option) {
   if (auto why = CheckOutput(path)) Refuse(option + ": no se puede escribir «" + path + "»: " + *why);
 }
 
+// A file named by an option: an output, or an input the run reads.
+struct NamedFile {
+  std::string option;
+  std::string path;
+  bool input;
+};
+
+// Two outputs that are the same file would leave one of them lost, and an output that is an input
+// would destroy it: refused (after following links; /dev/null and the like may take several).
+void CheckDistinct(const std::vector<NamedFile>& files) {
+  std::vector<std::optional<std::string>> ids;
+  for (const NamedFile& f : files) ids.push_back(FileIdentity(f.path));
+  for (std::size_t j = 0; j < files.size(); ++j) {
+    for (std::size_t i = 0; i < j; ++i) {
+      if (!ids[i] || ids[i] != ids[j] || (files[i].input && files[j].input)) continue;
+      const NamedFile& in = files[i].input ? files[i] : files[j];
+      const NamedFile& out = files[i].input ? files[j] : files[i];
+      if (files[i].input || files[j].input)
+        Refuse(out.option + ": «" + out.path + "» es el archivo que lee " + in.option + " («" +
+               in.path + "»); se destruiría");
+      Refuse(files[j].option + ": «" + files[j].path + "» es el mismo archivo que " +
+             files[i].option + " («" + files[i].path + "»); una de las salidas se perdería");
+    }
+  }
+}
+
+// The report is a web page: a name with another extension (informe.pdf, datos.csv) would promise
+// what it is not. A name without an extension, a device or a FIFO may take it.
+void CheckReportName(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!ext.empty() && ext != ".html" && ext != ".htm")
+    Refuse("--report: el informe es una página HTML: el nombre «" + path + "» debe terminar en .html");
+}
+
 }  // namespace
 
 const std::vector<std::string>& DefaultTrendVars() {
@@ -167,6 +206,7 @@ PreparedRun Prepare(const RunOptions& o) {
   if (!o.until) Refuse("falta --until T (tiempo simulado final, en s)");
   r.until = Number(*o.until, "--until");
   if (r.until < 0) Refuse("--until: el tiempo no puede ser negativo");
+  if (r.until > kMaxTime) Refuse("--until: " + *o.until + " s supera el máximo de 1e9 s de tiempo simulado");
   r.untilTicks = Ticks(r.until);
 
   if (o.test) {
@@ -183,19 +223,26 @@ PreparedRun Prepare(const RunOptions& o) {
     r.op = v;
   }
   if (!r.test && (o.testStart || o.testLoops)) Refuse("--test-start y --test-loops requieren --test");
-  if (o.testStart) r.testStart = Number(*o.testStart, "--test-start");
+  if (o.testStart) {
+    r.testStart = Number(*o.testStart, "--test-start");
+    if (*r.testStart > kMaxTime)
+      Refuse("--test-start: " + *o.testStart + " s supera el máximo de 1e9 s de tiempo simulado");
+  }
   if (o.testLoops && !o.testLoops->empty()) {
     for (const std::string& item : Split(*o.testLoops, ',')) {
       const auto n = ParseNumber(item);
       if (!n || (*n != 1 && *n != 2 && *n != 3)) {
         Refuse("--test-loops: «" + item + "» no es un lazo adaptable (1, 2 o 3)");
       }
+      if (std::find(r.testLoops.begin(), r.testLoops.end(), static_cast<int>(*n)) != r.testLoops.end())
+        Refuse("--test-loops: el lazo " + item + " aparece más de una vez");
       r.testLoops.push_back(static_cast<int>(*n));
     }
   }
 
   if (o.every) {
     const double e = Number(*o.every, "--every");
+    if (e > kMaxTime) Refuse("--every: " + *o.every + " s supera el máximo de 1e9 s de tiempo simulado");
     r.every = Ticks(e);
     if (r.every < 1 || std::fabs(static_cast<double>(r.every) * kTick - e) > 1e-9 * std::max(1.0, e)) {
       Refuse("--every: " + *o.every + " s no es un múltiplo positivo del paso de 0.1 s");
@@ -332,6 +379,19 @@ std::variant<PreparedRun, std::string> PrepareRun(const RunOptions& o) {
   }
 }
 
+std::optional<std::string> SameFileRefusal(const std::vector<std::pair<std::string, std::string>>& outputs,
+                                           const std::vector<std::pair<std::string, std::string>>& inputs) {
+  std::vector<NamedFile> files;
+  for (const auto& [option, path] : inputs) files.push_back({option, path, true});
+  for (const auto& [option, path] : outputs) files.push_back({option, path, false});
+  try {
+    CheckDistinct(files);
+  } catch (const BadInput& e) {
+    return e.message;
+  }
+  return std::nullopt;
+}
+
 std::variant<Action, std::string> ParseAtAction(const std::string& text) {
   try {
     return ParseAction(text);
@@ -355,7 +415,16 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     Engine& s = r.engine();
     if (o.csv != "-") CheckWritable(o.csv, "--csv");
     if (o.mat) CheckWritable(*o.mat, "--mat");
-    if (o.report) CheckWritable(*o.report, "--report");
+    if (o.report) {
+      CheckReportName(*o.report);
+      CheckWritable(*o.report, "--report");
+    }
+    std::vector<NamedFile> files;
+    if (o.uirPath) files.push_back({"--ui", *o.uirPath, true});
+    if (o.csv != "-") files.push_back({"--csv", o.csv, false});
+    if (o.mat) files.push_back({"--mat", *o.mat, false});
+    if (o.report) files.push_back({"--report", *o.report, false});
+    CheckDistinct(files);
     // the report's series: load and power, main steam, reheat, drum level, the feedwater valve's
     // pressure drop, and each adaptive loop's output and mode
     static const char* const kReportVars[] = {

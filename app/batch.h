@@ -42,6 +42,7 @@ struct RunOptions {
   std::optional<std::string> report;    // HTML report of the run
   std::string commandLine;              // as typed, for the report
   std::shared_ptr<const ui::ResourceFile> uir;  // null: the built-in resource file
+  std::optional<std::string> uirPath;           // the file it was read from, if another
   // The call order of one stage; empty = the program's own. Lets a test put a plant of its own in.
   std::span<const StepFn> stageOrder;
 };
@@ -79,6 +80,11 @@ std::variant<Action, std::string> ParseAtAction(const std::string& text);
 
 // "NAME = VALUE en t = T s (reason)"
 std::string StopText(const LimitStop& stop);
+
+// Two files that are the same (after links), an output that is an input: the refusal, naming
+// both options; nothing when all are distinct. /dev/null and the like may take several outputs.
+std::optional<std::string> SameFileRefusal(const std::vector<std::pair<std::string, std::string>>& outputs,
+                                           const std::vector<std::pair<std::string, std::string>>& inputs);
 
 // Exit statuses of `calda run`.
 inline constexpr int kExitDone = 0;

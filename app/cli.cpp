@@ -141,6 +141,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       run.report = given(runCmd, "--report", report);
       for (int i = 0; i < argc; ++i) run.commandLine += (i ? " " : "") + std::string(argv[i]);
       run.uir = uir;
+      if (!uirPath.empty()) run.uirPath = uirPath;
       return RunBatch(run, out, err);
     }
     if (*sweepCmd) return RunSweep(sweep, out, err);

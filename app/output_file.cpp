@@ -109,6 +109,32 @@ int CreateTemp(const std::string& name, std::string& temp, std::string& why) {
 
 }  // namespace
 
+std::optional<std::string> CheckInput(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == EACCES) return std::string("no hay permiso para leerlo");
+    return Reason(errno, Quoted(path));
+  }
+  if (S_ISDIR(st.st_mode)) return std::string("es un directorio");
+  if (!S_ISREG(st.st_mode)) return std::string("no es un archivo regular");
+  if (st.st_size > kMaxInputBytes)
+    return "es demasiado grande (" + std::to_string(st.st_size) + " bytes; el máximo es " +
+           std::to_string(kMaxInputBytes) + ")";
+  return std::nullopt;
+}
+
+std::optional<std::string> FileIdentity(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISCHR(st.st_mode)) return std::nullopt;
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  }
+  const std::string name = FinalName(path).value_or(path);
+  std::error_code ec;
+  const fs::path absolute = fs::weakly_canonical(fs::absolute(name, ec), ec);
+  return "nuevo:" + (ec ? name : absolute.string());
+}
+
 std::optional<std::string> CheckOutput(const std::string& path) {
   auto located = Locate(path);
   if (auto* why = std::get_if<std::string>(&located)) return *why;

@@ -25,6 +25,16 @@ namespace app {
 // would wait for its reader).
 std::optional<std::string> CheckOutput(const std::string& path);
 
+// What stops `path` from being read as an input file (a matrix, a resource file): it must be a
+// regular file of at most kMaxInputBytes; nothing when it can be read.
+inline constexpr long long kMaxInputBytes = 64LL << 20;
+std::optional<std::string> CheckInput(const std::string& path);
+
+// Where an output or an input lands, for telling whether two of them are the same file: the file
+// after its symbolic links (by device and inode when it exists, by its absolute name when it is yet
+// to be created). Nothing for a character device such as /dev/null, which may take several outputs.
+std::optional<std::string> FileIdentity(const std::string& path);
+
 // One output being written: open, write through stream(), finish().
 class OutputFile {
  public:

@@ -27,7 +27,8 @@ constexpr double kDrumLevel = 0.0;
 const char* const kOptionColumns[] = {"op", "test", "test-start", "test-loops", "until", "every", "at"};
 
 // One CSV record: fields split at commas outside double quotes ("" inside quotes is a quote).
-std::vector<std::string> CsvFields(const std::string& line) {
+// `open` tells whether a quote was left unterminated.
+std::vector<std::string> CsvFields(const std::string& line, bool* open = nullptr) {
   std::vector<std::string> fields(1);
   bool quoted = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -49,6 +50,7 @@ std::vector<std::string> CsvFields(const std::string& line) {
       fields.back() += c;
     }
   }
+  if (open) *open = quoted;
   return fields;
 }
 
@@ -79,7 +81,10 @@ std::vector<Scenario> ParseMatrix(std::istream& in, const std::string& path,
                                   std::vector<std::string>& header) {
   std::string line;
   if (!std::getline(in, line)) throw BadMatrix{"--matrix " + path + ": el archivo está vacío"};
-  header = CsvFields(line);
+  if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a byte-order mark: not part of the header
+  bool open = false;
+  header = CsvFields(line, &open);
+  if (open) throw BadMatrix{"--matrix " + path + ", línea 1: una comilla sin cerrar"};
   for (std::string& h : header) {
     h.erase(0, h.find_first_not_of(' '));
     h.erase(h.find_last_not_of(' ') + 1);
@@ -96,7 +101,9 @@ std::vector<Scenario> ParseMatrix(std::istream& in, const std::string& path,
     if (line.find_first_not_of(" \r") == std::string::npos) continue;  // blank line
     Scenario sc;
     sc.row = static_cast<int>(rows.size()) + 1;
-    sc.cells = CsvFields(line);
+    sc.cells = CsvFields(line, &open);
+    if (open)
+      throw BadMatrix{"--matrix " + path + ", línea " + std::to_string(lineNo) + ": una comilla sin cerrar"};
     if (sc.cells.size() != header.size())
       throw BadMatrix{"--matrix " + path + ", línea " + std::to_string(lineNo) + ": tiene " +
                       std::to_string(sc.cells.size()) + " campos y el encabezado " +
@@ -126,6 +133,7 @@ std::vector<Scenario> ParseMatrix(std::istream& in, const std::string& path,
 }
 
 std::vector<Scenario> ReadMatrix(const std::string& path, std::vector<std::string>& header) {
+  if (auto why = CheckInput(path)) throw BadMatrix{"--matrix: no se puede leer «" + path + "»: " + *why};
   std::ifstream in(path, std::ios::binary);
   if (!in) throw BadMatrix{"--matrix: no se puede leer «" + path + "»"};
   return ParseMatrix(in, path, header);
@@ -207,6 +215,7 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
     if (o.jobs < 0) throw BadMatrix{"--jobs: debe ser 0 (uno por núcleo) o más"};
     if (o.out != "-") {
       if (auto why = CheckOutput(o.out)) throw BadMatrix{"--out: no se puede escribir «" + o.out + "»: " + *why};
+      if (auto why = SameFileRefusal({{"--out", o.out}}, {{"--matrix", o.matrix}})) throw BadMatrix{*why};
     }
   } catch (const BadMatrix& e) {
     err << "calda sweep: " << e.message << "\n";

@@ -416,9 +416,16 @@ std::shared_ptr<const ResourceFile> ParseResourceFile(std::string_view text, std
 }
 
 std::shared_ptr<const ResourceFile> LoadResourceFile(const std::string& path) {
+  // only a regular file of a sensible size: a device or a FIFO would be read without end
+  constexpr std::uintmax_t kMaxBytes = 16u << 20;
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
+  const auto status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(status))
     throw ResourceError(path + ": es un directorio, no un archivo de recursos");
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw ResourceError(path + ": no es un archivo regular, no se lee como archivo de recursos");
+  if (std::filesystem::exists(status) && std::filesystem::file_size(path, ec) > kMaxBytes)
+    throw ResourceError(path + ": es demasiado grande para un archivo de recursos (más de 16 MiB)");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ResourceError(path + ": no se puede abrir el archivo de recursos");
   std::ostringstream text;

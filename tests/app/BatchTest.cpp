@@ -76,6 +76,13 @@ TEST(Batch, BadInputIsRefusedBeforeAnythingRuns) {
       {"--test-loops with a loop 4", with([](RunOptions& o) { o.test = "1", o.testLoops = "1,4"; })},
       {"--every not a multiple of the step", with([](RunOptions& o) { o.every = "0.15"; })},
       {"--every zero", with([](RunOptions& o) { o.every = "0"; })},
+      {"--until beyond the longest run", with([](RunOptions& o) { o.until = "1e300"; })},
+      {"--at beyond the longest run", with([](RunOptions& o) { o.at = {"1e300:HelpFun"}; })},
+      {"--every beyond the longest run", with([](RunOptions& o) { o.every = "1e300"; })},
+      {"--test-start below the panel's 0", with([](RunOptions& o) { o.test = "1", o.testStart = "-5"; })},
+      {"--test-loops with a loop twice", with([](RunOptions& o) { o.test = "1", o.testLoops = "1,1"; })},
+      {"--report that is not a web page", with([](RunOptions& o) { o.report = "informe.pdf"; })},
+      {"a mode that is not an item of the selector", with([](RunOptions& o) { o.at = {"1:SteamPanel:34=99"}; })},
   };
   const fs::path csv = fs::temp_directory_path() / "calda-bad-input.csv";
   for (Case c : cases) {

@@ -69,6 +69,13 @@ TEST(CommandLine, VarsAndControlsList) {
   EXPECT_EQ(Calda("controls NoPanel").status, 2);
 }
 
+// A resource file must be a regular file: a device would be read without end.
+TEST(CommandLine, ResourceFileThatIsNotARegularFileIsRefused) {
+  const Result r = Calda("--ui /dev/zero run --until 1");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("no es un archivo regular"), std::string::npos) << r.out;
+}
+
 TEST(CommandLine, ResourceFileWithAnUnknownCallbackStopsStartUp) {
   std::ifstream in(std::string(CALDA_SOURCE_DIR) + "/ui/Calda2Tst.uir");
   std::string text((std::istreambuf_iterator<char>(in)), {});

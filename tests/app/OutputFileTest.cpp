@@ -340,3 +340,41 @@ TEST_F(Outputs, ARefusedRunLeavesWhatStandsAtItsOutputsAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two outputs that are one file (by name or through a link), and an output that is an input, are
+// refused before anything runs, and the file stays as it was; /dev/null takes several outputs.
+TEST_F(Outputs, OneFileIsNeverTwoOutputsNorAnOutputAndAnInput) {
+  const std::string csv = (out_ / "a.csv").string();
+  const std::string link = (out_ / "enlace.html").string();
+  const std::string matrix = (in_ / "m.csv").string();
+  Write(matrix, "until\n2\n");
+  fs::create_symlink(csv, link);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"CSV and MAT", {"run", "--until", "2", "--csv", csv, "--mat", csv}, "es el mismo archivo que --csv"},
+      {"CSV and a link to it as report", {"run", "--until", "2", "--csv", csv, "--report", link},
+       "es el mismo archivo que --csv"},
+      {"summary onto its matrix", {"sweep", "--matrix", matrix, "--out", matrix}, "es el archivo que lee --matrix"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(csv, "anterior\n");
+    const Result r = Calda(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(Read(csv), "anterior\n");
+    EXPECT_EQ(Read(matrix), "until\n2\n");
+  }
+  const Result null = Calda({"run", "--until", "2", "--csv", "/dev/null", "--mat", "/dev/null",
+                             "--report", "/dev/null"});
+  EXPECT_EQ(null.status, 0) << null.err;
+  ExpectNullDevice("/dev/null");
+}
+
+}  // namespace

@@ -101,6 +101,7 @@ TEST_F(SweepTest, BadInputIsRefusedBeforeAnyRun) {
       {"until,at\n60,5:NoPanel:3=1\n", {}, "fila 1: --at 5:NoPanel:3=1"},
       {"until\n60\n", {"--shard", "3/2"}, "--shard 3/2"},
       {"until\n60\n", {"--shard", "dos"}, "--shard"},
+      {"until,at\n60,\"5:HelpFun\n", {}, "línea 2: una comilla sin cerrar"},
   };
   for (const Case& c : cases) {
     const std::string out = (dir / "resumen.csv").string();
@@ -112,6 +113,16 @@ TEST_F(SweepTest, BadInputIsRefusedBeforeAnyRun) {
     EXPECT_FALSE(fs::exists(out)) << c.matrix;
   }
   EXPECT_EQ(Calda({"sweep", "--matrix", (dir / "no-existe.csv").string()}).status, 2);
+  const Result directory = Calda({"sweep", "--matrix", dir.string()});
+  EXPECT_EQ(directory.status, 2);
+  EXPECT_NE(directory.err.find("es un directorio"), std::string::npos) << directory.err;
+}
+
+// A matrix saved with a byte-order mark reads as without one.
+TEST_F(SweepTest, AByteOrderMarkIsSkipped) {
+  const Result r = Calda({"sweep", "--matrix", Matrix("\xEF\xBB\xBFuntil\n2\n")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out)[0].rfind("row,until,", 0), 0u);
 }
 
 }  // namespace
