@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/batch.h"
+#include "app/output_file.h"
 #include "app/sweep.h"
 #include "console/CaldaPl2.h"
 #include "engine/catalogue.h"
@@ -126,6 +127,8 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
   try {
     auto uir = ResourceFileOption(uirPath);
+    // an interrupted run or sweep leaves no temporary behind
+    if (*runCmd || *sweepCmd) RemoveTemporariesOnSignals();
     if (*runCmd) {
       auto given = [](CLI::App* app, const char* name, const std::string& v) {
         return app->count(name) ? std::optional<std::string>(v) : std::nullopt;

@@ -1,6 +1,8 @@
 #include "app/output_file.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -107,7 +109,50 @@ int CreateTemp(const std::string& name, std::string& temp, std::string& why) {
   return -1;
 }
 
+// The temporaries being written, for the signal handler: a slot is free (0), being filled (1) or
+// names a live temporary (2). Only lock-free atomics and unlink() are used in the handler.
+constexpr int kTempSlots = 64;
+constexpr std::size_t kTempPathMax = 4096;
+struct TempSlot {
+  std::atomic<int> state{0};
+  char path[kTempPathMax];
+};
+TempSlot g_temps[kTempSlots];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+int Track(const std::string& temp) {
+  if (temp.size() >= kTempPathMax) return -1;
+  for (int i = 0; i < kTempSlots; ++i) {
+    int expected = 0;
+    if (g_temps[i].state.compare_exchange_strong(expected, 1)) {
+      std::memcpy(g_temps[i].path, temp.c_str(), temp.size() + 1);
+      g_temps[i].state.store(2);
+      return i;
+    }
+  }
+  return -1;  // more outputs at once than slots: this one is only removed by its destructor
+}
+
+void Untrack(int& slot) {
+  if (slot >= 0) g_temps[slot].state.store(0);
+  slot = -1;
+}
+
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+  for (TempSlot& t : g_temps)
+    if (t.state.load() == 2) ::unlink(t.path);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
 }  // namespace
+
+void RemoveTemporariesOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = RemoveTemporariesAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
 
 std::optional<std::string> CheckInput(const std::string& path) {
   struct stat st;
@@ -146,8 +191,10 @@ std::optional<std::string> CheckOutput(const std::string& path) {
   std::string temp, why;
   const int fd = CreateTemp(target.name, temp, why);
   if (fd < 0) return why;
+  int slot = Track(temp);
   ::close(fd);
   ::unlink(temp.c_str());
+  Untrack(slot);
   return std::nullopt;
 }
 
@@ -206,6 +253,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
   } else {
     fd_ = CreateTemp(name_, temp_, error_);
     if (fd_ < 0) return;
+    slot_ = Track(temp_);
   }
   buffer_.attach(fd_);
 }
@@ -213,6 +261,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
 OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
   if (!temp_.empty()) ::unlink(temp_.c_str());
+  Untrack(slot_);
 }
 
 std::string OutputFile::finish() {
@@ -230,6 +279,7 @@ std::string OutputFile::finish() {
   }
   if (::rename(temp_.c_str(), name_.c_str()) != 0) return Reason(errno, Quoted(name_));
   temp_.clear();
+  Untrack(slot_);
   return {};
 }
 

@@ -35,6 +35,11 @@ std::optional<std::string> CheckInput(const std::string& path);
 // to be created). Nothing for a character device such as /dev/null, which may take several outputs.
 std::optional<std::string> FileIdentity(const std::string& path);
 
+// From now on SIGINT, SIGTERM and SIGHUP remove every temporary still being written before the
+// program ends (of the signal, as it would have): the files under the requested names stay as
+// they were.
+void RemoveTemporariesOnSignals();
+
 // One output being written: open, write through stream(), finish().
 class OutputFile {
  public:
@@ -75,6 +80,7 @@ class OutputFile {
   std::string temp_;  // the temporary beside name_; empty when writing in place
   std::string error_;
   int fd_ = -1;
+  int slot_ = -1;  // where the temporary is known to the signal handler
   Buffer buffer_;
   std::ostream stream_{&buffer_};
 };

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -375,6 +377,45 @@ TEST_F(Outputs, OneFileIsNeverTwoOutputsNorAnOutputAndAnInput) {
                              "--report", "/dev/null"});
   EXPECT_EQ(null.status, 0) << null.err;
   ExpectNullDevice("/dev/null");
+}
+
+}  // namespace
+
+namespace {
+
+// SIGINT or SIGTERM during a run ends it as the signal would, with no temporary left behind and
+// the previous file under the requested name as it was.
+TEST_F(Outputs, ASignalDuringTheRunLeavesNoTemporaryAndThePreviousFile) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const fs::path csv = out_ / "largo.csv";
+    Write(csv, "anterior\n");
+    const std::string until = "1000000";
+    std::vector<std::string> args = {CALDA_BINARY, "run", "--until", until, "--every", "0.1",
+                                     "--csv", csv.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    // wait (at most 20 s) for the temporary to appear, then interrupt the run
+    bool started = false;
+    for (int i = 0; i < 400 && !started; ++i) {
+      for (const std::string& name : Entries(out_)) started = started || name.rfind("largo.csv.tmp.", 0) == 0;
+      if (!started) ::usleep(50000);
+    }
+    EXPECT_TRUE(started);
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(Entries(out_), std::set<std::string>{"largo.csv"});
+    EXPECT_EQ(Read(csv), "anterior\n");
+  }
 }
 
 }  // namespace
