@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/commands.h"
 #include "ui/Runtime.h"
 
 // Handles of the 18 panels, set once by LoadPanels (0 until then).
@@ -36,6 +37,7 @@ struct Sim : Engine, PanelHandles {
   Sim& operator=(const Sim&) = delete;
 
   std::array<double, 2> FuelAirChartPair{};  // fuel and air actuator positions, chart 55 of SteamPanel
+  std::optional<Refusal> lastRefusal;         // of the last command sent from the panels, if refused
   ui::Runtime ui;
 };
 

@@ -160,7 +160,8 @@ int LoopOf(const Command& c) {
 std::optional<Refusal> Perform(Sim& s, const Command& command) {
   if (std::holds_alternative<StepRun>(command)) {
     // the single step is the timer's tick, shown as the timer shows it
-    if (auto refused = StepRefusal(s)) return refused;
+    s.lastRefusal = StepRefusal(s);
+    if (s.lastRefusal) return s.lastRefusal;
     s.SimPaused = 0;
     ConsoleTick(s);
     if (!s.limitStop) s.SimPaused = 1;
@@ -189,6 +190,7 @@ std::optional<Refusal> Perform(Sim& s, const Command& command) {
              command);
   Tell(s, r);
   ShowNotices(s);
+  s.lastRefusal = r;
   return r;
 }
 

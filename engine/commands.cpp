@@ -347,8 +347,31 @@ std::optional<Refusal> StepRefusal(const Engine& e) {
   return std::nullopt;
 }
 
+namespace {
+
+// Frozen by a limit of simulation, the run only ends: what would change the plant, the loops or
+// the run is refused and says so. The panels may still be opened and closed; the operating points
+// and tests keep their own answer after START; the single step says it itself.
+bool PassesWhenFrozen(const Command& c) {
+  return std::holds_alternative<QuitRun>(c) || std::holds_alternative<TogglePanel>(c) ||
+         std::holds_alternative<HidePanel>(c) || std::holds_alternative<StepRun>(c) ||
+         std::holds_alternative<ChooseOperatingPoint>(c) || std::holds_alternative<ArmTest>(c);
+}
+
+std::optional<Refusal> FrozenRefusal(const Engine& e) {
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "La simulación está detenida por un límite de simulación (%s = %g en t = %.1f s):\n"
+                "no admite cambios; solo queda terminarla (QUIT).",
+                e.limitStop->name.c_str(), e.limitStop->value, e.limitStop->time);
+  return Refusal{std::string(kLimitRefusedTitle), text};
+}
+
+}  // namespace
+
 std::optional<Refusal> Apply(Engine& e, const Command& command) {
   if (auto why = CheckCommand(command)) return Refusal{std::string(kValueRefusedTitle), *why};
+  if (e.limitStop && !PassesWhenFrozen(command)) return FrozenRefusal(e);
   return std::visit(
       Overloaded{
           [&](const SetStation& c) { return ApplyStation(e, c); },

@@ -107,6 +107,8 @@ struct Refusal {
   bool shown = true;  // false: the panels say nothing (the control is only put back)
 };
 
+// Title of the message of a command refused while a limit of simulation holds the run frozen.
+inline constexpr std::string_view kLimitRefusedTitle = "Límite de simulación";
 // Title of the message of a value its setting does not accept (engine/input_rules.h).
 inline constexpr std::string_view kValueRefusedTitle = "Aviso: Valor no admitido";
 // Titles of the messages of refused adaptive-loop entries.

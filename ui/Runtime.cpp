@@ -614,6 +614,29 @@ void Runtime::tick() {
   dispatchPending();
 }
 
+std::optional<std::string> Runtime::commitNow(int handle, int id, OperatorInput input) {
+  lastRefusal_.clear();
+  if (auto why = checkCommit(handle, id, input)) return why;
+  Event e;
+  e.type = Event::Commit;
+  e.panel = handle;
+  e.control = id;
+  e.input = std::move(input);
+  run(e);
+  if (!lastRefusal_.empty()) return lastRefusal_;
+  return std::nullopt;
+}
+
+std::optional<std::string> Runtime::pickMenuNow(std::string_view callback) {
+  lastRefusal_.clear();
+  if (auto why = checkMenu(callback)) return why;
+  Event e;
+  e.type = Event::Menu;
+  e.item = file_->findMenuCallback(callback);
+  run(e);
+  return std::nullopt;
+}
+
 // ---- inspection ----
 
 int Runtime::panelHandle(std::string_view name) const {

@@ -97,6 +97,12 @@ class Runtime {
   std::optional<std::string> pickMenu(std::string_view callback);
   void tick();
 
+  // From a posted job (on the dispatching thread, between events): check and run the action now,
+  // in the job's turn, so that the job sees what it did. The reason it was refused (when posted
+  // or when run: a control dimmed meanwhile), or nothing.
+  std::optional<std::string> commitNow(int panel, int control, OperatorInput input);
+  std::optional<std::string> pickMenuNow(std::string_view callback);
+
   // Reason the last dispatched operator action was refused at dispatch time (a control dimmed in
   // the meantime), or empty.
   const std::string& lastRefusal() const { return lastRefusal_; }

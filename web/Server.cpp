@@ -335,6 +335,29 @@ std::optional<T> Ask(Session& session, std::function<T()> job) {
   return answer.get();
 }
 
+// What an operator action did, for its answer.
+struct Outcome {
+  int status = 200;     // 400 not taken, 409 dimmed by then, 200 otherwise
+  std::string error;    // for 400 and 409
+  std::string refused;  // the simulation's refusal, for 200
+};
+
+Outcome Answered(Sim& s, const std::optional<std::string>& why) {
+  if (why) return {s.ui.lastRefusal().empty() ? 400 : 409, *why, {}};
+  if (s.lastRefusal) return {200, {}, s.lastRefusal->text};
+  return {};
+}
+
+void Respond(httplib::Response& res, const std::optional<Outcome>& outcome) {
+  if (!outcome) return Error(res, 503, "la simulación no responde");
+  if (outcome->status != 200) return Error(res, outcome->status, outcome->error);
+  if (!outcome->refused.empty()) {
+    res.set_content(Json{{"ok", false}, {"refused", outcome->refused}}.dump(), "application/json; charset=utf-8");
+    return;
+  }
+  Ok(res);
+}
+
 bool IsLoopback(const std::string& address) {
   return address == "127.0.0.1" || address == "::1" || address == "localhost";
 }
@@ -440,23 +463,35 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
         });
   });
 
-  svr.Post("/api/commit", [&ui](const httplib::Request& req, httplib::Response& res) {
+  // An action runs on the simulation thread in its turn, and the answer says what it did: 400 for
+  // an action the panels do not take, 409 for a control dimmed by then, and {"ok": false,
+  // "refused": ...} for a command the simulation refused (a locked set-point, a frozen run).
+  svr.Post("/api/commit", [&session, &ui](const httplib::Request& req, httplib::Response& res) {
     auto body = ReadBody(req, res);
     if (!body) return;
     auto commit = ReadCommit(ui, *body);
     if (auto* why = std::get_if<std::string>(&commit)) return Error(res, 400, *why);
-    CommitRequest& c = std::get<CommitRequest>(commit);
-    if (auto why = ui.postCommit(c.panel, c.control, std::move(c.input))) return Error(res, 400, *why);
-    Ok(res);
+    CommitRequest c = std::move(std::get<CommitRequest>(commit));
+    auto outcome = Ask<Outcome>(session, [&session, c]() mutable {
+      Sim& s = session.sim();
+      s.lastRefusal.reset();
+      auto why = s.ui.commitNow(c.panel, c.control, std::move(c.input));
+      return Answered(s, why);
+    });
+    Respond(res, outcome);
   });
 
-  svr.Post("/api/menu", [&ui](const httplib::Request& req, httplib::Response& res) {
+  svr.Post("/api/menu", [&session](const httplib::Request& req, httplib::Response& res) {
     auto body = ReadBody(req, res);
     if (!body) return;
     auto menu = ReadMenu(*body);
     if (menu.index() == 1) return Error(res, 400, std::get<1>(menu));
-    if (auto why = ui.postMenu(std::get<0>(menu))) return Error(res, 400, *why);
-    Ok(res);
+    auto outcome = Ask<Outcome>(session, [&session, callback = std::get<0>(menu)] {
+      Sim& s = session.sim();
+      s.lastRefusal.reset();
+      return Answered(s, s.ui.pickMenuNow(callback));
+    });
+    Respond(res, outcome);
   });
 
   svr.Post("/api/speed", [&session, &ui](const httplib::Request& req, httplib::Response& res) {

@@ -71,6 +71,25 @@ test('START, la corrida avanza y el flujo de cambios la cuenta', async () => {
   assert.ok(Math.abs(main.controls.find((c) => c.id === 9).value - 600) < 1);  // MW
 });
 
+// The answer says what the action did: a selector value outside its items is not taken (400); a
+// command the simulation refuses answers so, with its reason (here the air loop's set-point, which
+// the pressure loop produces); an applied one answers ok.
+test('la respuesta dice lo que hizo la acción', async () => {
+  const outside = await post(calda.url, '/api/commit', { panel: 'SteamPanel', control: 34, value: 99 });
+  assert.equal(outside.status, 400);
+  assert.match(outside.body.error, /solo admite 1, 2, 3, 4, 5/);
+  const locked = await post(calda.url, '/api/commit', { panel: 'SteamPanel', control: 14, value: 3 });
+  assert.equal(locked.status, 200);
+  assert.equal(locked.body.ok, false);
+  assert.match(locked.body.refused, /esclavo del controlador de Presión/);
+  const taken = await post(calda.url, '/api/commit', { panel: 'SteamPanel', control: 18, value: 2.5 });
+  assert.equal(taken.status, 200);
+  assert.equal(taken.body.ok, true);
+  const dimmed = await post(calda.url, '/api/commit', { panel: 'SteamPanel', control: 21 });  // SUBIR in AUTO
+  assert.equal(dimmed.status, 409);
+  assert.match(dimmed.body.error, /desactivado/);
+});
+
 test('un puerto ocupado se dice con claridad, nombrando --port', async () => {
   const { spawn } = await import('node:child_process');
   const { binary } = await import('./support.mjs');

@@ -112,3 +112,32 @@ TEST(Commands, AWarningAccompaniesAnAppliedCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frozen by a limit of simulation, the run only ends: a command that would change something is
+// refused and says so; the panels still open and QUIT still ends it.
+TEST(Commands, AFrozenRunTakesOnlyQuitAndThePanels) {
+  Engine e;
+  MustApply(e, ChooseOperatingPoint{OperatingPointId::Load100});
+  MustApply(e, StartRun{});
+  Ticks(e, 3);
+  e.p.DrumWtrVol = NAN;
+  Ticks(e, 1);
+  ASSERT_TRUE(e.limitStop);
+  const auto before = fixture::Snapshot(e);
+  for (const Command& c : {Command{SetStation{StationId::AirCtrl, StationSetting::Kp, 2.0}},
+                           Command{PauseRun{}}, Command{SetAdaptiveMode{3, AdaptiveMode::Identification}},
+                           Command{StartRun{}}, Command{MoveStationOutput{StationId::FuelCtrl, +1}}}) {
+    const auto r = Apply(e, c);
+    ASSERT_TRUE(r);
+    EXPECT_NE(r->text.find("DrumWtrVol"), std::string::npos) << r->text;
+    EXPECT_NE(r->text.find("solo queda terminarla (QUIT)"), std::string::npos);
+  }
+  EXPECT_TRUE(fixture::Same(fixture::Snapshot(e), before));
+  MustApply(e, TogglePanel{ShownPanel::Steam});
+  EXPECT_EQ(e.SteamPanelShown, 1);
+  MustApply(e, QuitRun{});
+}
+
+}  // namespace

@@ -188,10 +188,13 @@ TEST(Step, NonFiniteStateFreezesTheRunForGood) {
   EXPECT_EQ(s->SimPaused, 1);
   ASSERT_FALSE(s->ui.popups().empty());
   EXPECT_EQ(s->ui.popups().back().title, "Límite de simulación");
-  // PAUSE does not resume a frozen run
+  // PAUSE does not resume a frozen run: it is refused, and says why
   const double t = s->SimTime;
+  const std::size_t shown = s->ui.popups().size();
   s->ui.pickMenu("PauseFun");
-  EXPECT_EQ(s->SimPaused, 0);
+  EXPECT_EQ(s->SimPaused, 1);
+  ASSERT_EQ(s->ui.popups().size(), shown + 1);
+  EXPECT_NE(s->ui.popups().back().text.find("solo queda terminarla (QUIT)"), std::string::npos);
   Tick(*s, 5);
   EXPECT_EQ(s->SimTime, t);
 }
