@@ -131,7 +131,7 @@ TEST(Commands, AFrozenRunTakesOnlyQuitAndThePanels) {
                            Command{StartRun{}}, Command{MoveStationOutput{StationId::FuelCtrl, +1}}}) {
     const auto r = Apply(e, c);
     ASSERT_TRUE(r);
-    EXPECT_NE(r->text.find("DrumWtrVol"), std::string::npos) << r->text;
+    EXPECT_NE(r->text.find(e.limitStop->name + " = nan"), std::string::npos) << r->text;
     EXPECT_NE(r->text.find("solo queda terminarla (QUIT)"), std::string::npos);
   }
   EXPECT_TRUE(fixture::Same(fixture::Snapshot(e), before));
