@@ -113,9 +113,11 @@ void CheckAction(const Action& a, Sim& s) {
   if (auto why = s.ui.checkCommit(handle, a.control, input)) Refuse(where + ": " + *why);
 }
 
-// Runs an action as the operator would; a refusal at run time is reported and the run goes on.
-void RunAction(const Action& a, Sim& s, std::ostream& err) {
+// Runs an action as the operator would; a refusal at run time is reported (by the panels on
+// `err`, by the simulation as its pop-up says), recorded in `refused`, and the run goes on.
+void RunAction(const Action& a, Sim& s, std::ostream& err, std::vector<std::string>& refused) {
   std::optional<std::string> why;
+  s.lastRefusal.reset();
   if (!a.menuCallback.empty()) {
     why = s.ui.pickMenu(a.menuCallback);
   } else {
@@ -124,6 +126,8 @@ void RunAction(const Action& a, Sim& s, std::ostream& err) {
     why = s.ui.commit(s.ui.panelHandle(a.panel), a.control, input);
   }
   if (why) err << "aviso: --at " << a.text << ": " << *why << "\n";
+  if (!why && s.lastRefusal) why = s.lastRefusal->text;
+  if (why) refused.push_back("--at " + a.text + ": " + *why);
 }
 
 // The control of a panel whose callback is `callback` (the confirm button of the test panel).
@@ -323,7 +327,7 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
   }
   auto next = r.actions.begin();
   auto act = [&](long ticks) {
-    for (; next != r.actions.end() && next->tick == ticks; ++next) RunAction(*next, s, err);
+    for (; next != r.actions.end() && next->tick == ticks; ++next) RunAction(*next, s, err, r.refused);
   };
   act(0);
   if (!s.ui.quitRequested()) Must(s.ui.pickMenu("StartFun"), "START");

@@ -66,6 +66,9 @@ struct PreparedRun {
   std::vector<int> testLoops;
   std::vector<Action> actions;  // in time order
   std::vector<const CatalogueEntry*> columns;  // SimTime first, then --vars
+  // The actions refused while the run went on ("--at T:...: reason"), in the order they ran: by
+  // the panels (a control dimmed then) or by the simulation (a locked set-point, a frozen run).
+  std::vector<std::string> refused;
 };
 
 // Checks every option and sets the simulation up (nothing runs); the refusal's message otherwise.

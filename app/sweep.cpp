@@ -185,6 +185,12 @@ Summary Run(PreparedRun& run) {
   } else if (status != kExitDone) {
     sum.status = "error: " + quiet.str();
     while (!sum.status.empty() && sum.status.back() == '\n') sum.status.pop_back();
+  } else if (!run.refused.empty()) {
+    // the run went on, but not as the row asked: the first refused action, on one line
+    sum.status = "refused: " + run.refused.front();
+    if (run.refused.size() > 1) sum.status += " (y " + std::to_string(run.refused.size() - 1) + " más)";
+    for (char& c : sum.status)
+      if (c == '\n') c = ' ';
   }
   return sum;
 }

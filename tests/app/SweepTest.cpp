@@ -118,6 +118,23 @@ TEST_F(SweepTest, BadInputIsRefusedBeforeAnyRun) {
   EXPECT_NE(directory.err.find("es un directorio"), std::string::npos) << directory.err;
 }
 
+// A row whose actions were refused while it ran says so in its status, with the first refusal:
+// by the simulation (the air loop's set-point, produced by the pressure loop) or by the panels
+// (SUBIR of a station in AUTO, dimmed).
+TEST_F(SweepTest, ARowWithRefusedActionsSaysSo) {
+  const Result r = Calda({"sweep", "--matrix",
+                          Matrix("until,at\n20,10:SteamPanel:14=3\n20,10:SteamPanel:21;11:SteamPanel:21\n20,\n")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[1].find("refused: --at 10:SteamPanel:14=3: No es posible cambiar el punto de ajuste"),
+            std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("refused: --at 10:SteamPanel:21: "), std::string::npos) << lines[2];
+  EXPECT_NE(lines[2].find("desactivado"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[2].find("(y 1 más)"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3].substr(lines[3].size() - 3), ",ok");
+}
+
 // A matrix saved with a byte-order mark reads as without one.
 TEST_F(SweepTest, AByteOrderMarkIsSkipped) {
   const Result r = Calda({"sweep", "--matrix", Matrix("\xEF\xBB\xBFuntil\n2\n")});
