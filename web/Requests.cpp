@@ -1,5 +1,8 @@
 #include "web/Requests.h"
 
+#include <climits>
+#include <cstdint>
+
 namespace web {
 
 std::variant<Json, std::string> ReadObject(std::string_view body) {
@@ -9,8 +12,16 @@ std::variant<Json, std::string> ReadObject(std::string_view body) {
 }
 
 std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const Json& j) {
-  if (!j.contains("panel") || !j.contains("control") || !j["control"].is_number_integer())
+  auto fitsInt = [](const Json& v) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+    const std::int64_t n = v.get<std::int64_t>();
+    return n >= INT_MIN && n <= INT_MAX;
+  };
+  if (!j.contains("panel") || !j.contains("control") || !fitsInt(j["control"]))
     return std::string("se requieren «panel» (número o nombre) y «control» (número entero)");
+  if (j["panel"].is_number() && !fitsInt(j["panel"]))
+    return "no hay ningún panel " + j["panel"].dump();
   CommitRequest r;
   const Json& p = j["panel"];
   if (p.is_number_integer()) {

@@ -5,6 +5,7 @@
 #include <spawn.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -40,6 +41,8 @@ constexpr std::size_t kMessagesKept = 256;                       // a page furth
 constexpr std::size_t kMaxBody = 16 * 1024;
 constexpr int kHttpThreads = 64;                                  // each open stream holds one
 constexpr double kFastest = 1.0e6;                                // "as fast as possible"
+constexpr double kSlowest = 0.01;  // slower would look stopped while the page says it runs
+constexpr const char* kTokenCookie = "calda_clave";
 // Chart points per chart in one message: at high speed a page gets the newest of them (its charts
 // thin out); a page that opens gets the whole history.
 constexpr std::size_t kMaxPointsPerMessage = 120;
@@ -137,9 +140,21 @@ class Session {
  public:
   Session(Sim& s, std::string token) : s_(s), token_(std::move(token)) {
     s_.ui.onPopup = [this](const ui::Popup& p) {
+      // the same message still waiting is not shown twice: it counts the repeats
+      for (Json& waiting : pending_) {
+        if (waiting["title"] == p.title && waiting["text"] == p.text) {
+          waiting["count"] = waiting.value("count", 1) + 1;
+          return;
+        }
+      }
       Json j{{"id", ++popupId_}, {"title", p.title}, {"text", p.text}};
       pending_.push_back(j);
       newPopups_.push_back(std::move(j));
+      // as many as the panel runtime keeps; the oldest go first
+      while (pending_.size() > ui::Runtime::kMaxPopupsKept) {
+        dismissed_.push_back(pending_.front()["id"]);
+        pending_.erase(pending_.begin());
+      }
     };
   }
 
@@ -313,9 +328,12 @@ class Session {
 
 // ---- requests ----
 
+// An answer with its reason. Text that came with the request (a path, a Host) may not be UTF-8:
+// it is shown with replacement characters, never as a failure of the answer.
 void Error(httplib::Response& res, int status, const std::string& message) {
   res.status = status;
-  res.set_content(Json{{"error", message}}.dump(), "application/json; charset=utf-8");
+  res.set_content(Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace),
+                  "application/json; charset=utf-8");
 }
 
 void Ok(httplib::Response& res) { res.set_content(R"({"ok":true})", "application/json; charset=utf-8"); }
@@ -356,6 +374,20 @@ void Respond(httplib::Response& res, const std::optional<Outcome>& outcome) {
     return;
   }
   Ok(res);
+}
+
+// The value of cookie `name` in a Cookie header ("a=1; b=2"), or empty.
+std::string CookieValue(const std::string& header, std::string_view name) {
+  std::size_t at = 0;
+  while (at < header.size()) {
+    const std::size_t end = std::min(header.find(';', at), header.size());
+    std::string_view pair(header.data() + at, end - at);
+    while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
+    if (pair.size() > name.size() && pair.substr(0, name.size()) == name && pair[name.size()] == '=')
+      return std::string(pair.substr(name.size() + 1));
+    at = end + 1;
+  }
+  return {};
 }
 
 bool IsLoopback(const std::string& address) {
@@ -407,12 +439,28 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
       return httplib::Server::HandlerResponse::Handled;
     }
     if (needToken) {
+      // the key: in a header (the page's own requests), in the URL (the address calda printed), or
+      // in the cookie set when the page was opened with it (the page's scripts, style and charts)
       std::string given = req.get_header_value("X-Calda-Token");
-      if (given.empty() && req.has_param("token")) given = req.get_param_value("token");
+      const bool inUrl = given.empty() && req.has_param("token");
+      if (inUrl) given = req.get_param_value("token");
+      if (given.empty()) given = CookieValue(req.get_header_value("Cookie"), kTokenCookie);
       if (!SameSecret(given, session.token())) {
         Error(res, 401, "falta la clave de acceso o no es la correcta (vea la URL que calda imprimió)");
         return httplib::Server::HandlerResponse::Handled;
       }
+      if (inUrl)
+        res.set_header("Set-Cookie", std::string(kTokenCookie) + "=" + given +
+                                         "; HttpOnly; SameSite=Strict; Path=/");
+    }
+    if (req.has_header("Transfer-Encoding")) {
+      // a body in chunks would escape the size limit: bodies come with their length
+      Error(res, 411, "se requiere Content-Length: no se admiten cuerpos por trozos");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (req.ranges.size() > 1) {
+      Error(res, 416, "se sirve un solo intervalo de bytes por petición");
+      return httplib::Server::HandlerResponse::Handled;
     }
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
@@ -441,11 +489,12 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
   svr.Get("/api/events", [&session](const httplib::Request& req, httplib::Response& res) {
     std::uint64_t since = session.feed.seq();
     if (req.has_param("since")) {
-      try {
-        since = std::stoull(req.get_param_value("since"));
-      } catch (...) {
-        return Error(res, 400, "«since» debe ser un número de mensaje");
-      }
+      const std::string text = req.get_param_value("since");
+      std::uint64_t n = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+      if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return Error(res, 400, "«since» debe ser un número de mensaje (un entero de 0 en adelante)");
+      since = n;
     }
     res.set_chunked_content_provider(
         "text/event-stream", [&session, since](std::size_t, httplib::DataSink& sink) mutable {
@@ -501,11 +550,11 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     double factor = 0.0;
     if (f.is_string() && f.get<std::string>() == "max") {
       factor = kFastest;
-    } else if (f.is_number() && std::isfinite(f.get<double>()) && f.get<double>() > 0.0 &&
+    } else if (f.is_number() && std::isfinite(f.get<double>()) && f.get<double>() >= kSlowest &&
                f.get<double>() <= 1000.0) {
       factor = f.get<double>();
     } else {
-      return Error(res, 400, "«factor» debe ser un número entre 0 y 1000, o \"max\"");
+      return Error(res, 400, "«factor» debe ser un número entre 0.01 y 1000, o \"max\"");
     }
     ui.setSpeed(factor);
     session.sim().ui.wake();
@@ -567,6 +616,10 @@ int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& 
   httplib::Server svr;
   svr.new_task_queue = [] { return new httplib::ThreadPool(kHttpThreads); };
   svr.set_payload_max_length(kMaxBody);
+  // a failure inside a handler answers 500 with a plain reason, never the exception's text
+  svr.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    Error(res, 500, "error interno del servidor");
+  });
   // SO_REUSEADDR only: a restart may rebind a port in TIME_WAIT, but a second server may not share
   // a port a running one listens on (the library would also set SO_REUSEPORT)
   svr.set_socket_options([](socket_t sock) {

@@ -107,3 +107,61 @@ test('cincuenta flujos de eventos a la vez, y clientes que se van a medias', asy
   assert.equal((await fetch(calda.url)).status, 200);
   assert.ok(rssKB() < rss0 + 64 * 1024, `memoria ${rss0} kB -> ${rssKB()} kB`);
 });
+
+// One raw request's whole answer (status line, headers and body), or '' if the server closed.
+// With `more`, the request is left unfinished: the server answers before the rest would come.
+function rawAnswer(text, { more = false } = {}) {
+  const { port } = new URL(calda.url);
+  return new Promise((resolve) => {
+    const sock = net.connect(Number(port), '127.0.0.1');
+    let got = '';
+    sock.on('data', (d) => { got += d; });
+    sock.on('close', () => resolve(got));
+    sock.on('error', () => resolve(got));
+    sock.setTimeout(3000, () => sock.destroy());
+    const bytes = Buffer.from(text, 'latin1');  // \xff stays one byte
+    if (more) sock.write(bytes);
+    else sock.end(bytes);
+  });
+}
+
+test('lo pequeño: trozos, intervalos, since, UTF-8 inválido, enteros y velocidades', async () => {
+  const host = `Host: ${new URL(calda.url).host}\r\nConnection: close`;
+  // a body in chunks is refused before it is read, however long it would be
+  const rss0 = rssKB();
+  const chunk = 'x'.repeat(65536);
+  let chunked = `POST /api/menu HTTP/1.1\r\n${host}\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n`;
+  chunked += `${chunk.length.toString(16)}\r\n${chunk}\r\n`;  // and, as far as the server knows, more to come
+  assert.match(await rawAnswer(chunked, { more: true }), /^HTTP\/1\.1 411/);
+  assert.ok(rssKB() - rss0 < 4096, 'no se guardó el cuerpo');
+  // one byte range at most
+  assert.match(await rawAnswer(`GET /app.js HTTP/1.1\r\n${host}\r\nRange: bytes=0-,0-,0-,0-\r\n\r\n`, { more: true }), /^HTTP\/1\.1 416/);
+  assert.match(await rawAnswer(`GET /app.js HTTP/1.1\r\n${host}\r\nRange: bytes=0-9\r\n\r\n`, { more: true }), /^HTTP\/1\.1 206/);
+  // a message number is a whole number from 0 on
+  for (const since of ['-1', '5abc', '', '1e3']) {
+    const r = await fetch(new URL(`/api/events?since=${encodeURIComponent(since)}`, calda.url));
+    assert.equal(r.status, 400, since);
+  }
+  // bytes that are not UTF-8 in the path or the Host are answered, with a readable reason
+  for (const text of [`GET /\xff\xfe HTTP/1.1\r\n${host}\r\n\r\n`,
+    'GET /api/ui HTTP/1.1\r\nHost: \xff\r\nConnection: close\r\n\r\n']) {
+    const answer = await rawAnswer(text, { more: true });
+    assert.match(answer, /^HTTP\/1\.1 40[34]/);
+    assert.doesNotMatch(answer, /EXCEPTION|json\.exception/i);
+  }
+  // an integer that does not fit is no panel (it would wrap to panel 2)
+  const wrap = await post(calda.url, '/api/commit', { panel: 4294967298, control: 1 });
+  assert.equal(wrap.status, 400);
+  // a speed that would look stopped is no speed
+  const crawl = await post(calda.url, '/api/speed', { factor: 5e-324 });
+  assert.equal(crawl.status, 400);
+});
+
+test('los avisos que esperan están acotados y los repetidos se cuentan', async () => {
+  for (let i = 0; i < 300; ++i) await post(calda.url, '/api/menu', { callback: 'HelpFun' });
+  const s = await state(calda.url);
+  const help = s.popups.filter((p) => p.title.startsWith('Ayuda'));
+  assert.equal(help.length, 1);
+  assert.ok(help[0].count >= 300);
+  assert.ok(s.popups.length <= 256);
+});

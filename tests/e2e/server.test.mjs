@@ -90,6 +90,41 @@ test('la respuesta dice lo que hizo la acción', async () => {
   assert.match(dimmed.body.error, /desactivado/);
 });
 
+// Opened with the key in its address, the whole page works: its scripts, style and charts come with
+// the key in an HttpOnly, SameSite=Strict cookie, and the operator's actions go through.
+test('con la clave en la dirección, la página entera funciona', async () => {
+  const { launch } = await import('./support.mjs');
+  const remote = await startCalda(['--listen', '127.0.0.2']);
+  const browser = await launch();
+  try {
+    const url = new URL(remote.url);
+    const token = url.searchParams.get('token');
+    const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
+    const refused = [];
+    page.on('response', (r) => { if (r.status() === 401) refused.push(r.url()); });
+    const first = await page.goto(remote.url);
+    const cookie = (await first.headerValue('set-cookie')) ?? '';
+    assert.match(cookie, /HttpOnly/);
+    assert.match(cookie, /SameSite=Strict/);
+    await page.waitForSelector('[data-panel="MainPanel"]', { timeout: 10000 });
+    const { pickMenu } = await import('./support.mjs');
+    await pickMenu(page, 'StdySt100');
+    await pickMenu(page, 'StartFun');
+    const running = await until(async () => {
+      const r = await fetch(new URL('/api/ui', url.origin), { headers: { 'X-Calda-Token': token } });
+      const s = await r.json();
+      return s.run.state === 'running' && s;
+    });
+    assert.equal(running.run.state, 'running');
+    assert.deepEqual(refused, []);
+    assert.equal(await page.locator('text=Conectando con el simulador').count(), 0);
+  } finally {
+    await browser.close();
+    remote.proc.kill('SIGTERM');
+    await exited(remote.proc);
+  }
+});
+
 test('un puerto ocupado se dice con claridad, nombrando --port', async () => {
   const { spawn } = await import('node:child_process');
   const { binary } = await import('./support.mjs');
@@ -102,7 +137,8 @@ test('un puerto ocupado se dice con claridad, nombrando --port', async () => {
 });
 
 test('fuera de la máquina local cada petición lleva la clave impresa', async () => {
-  const remote = await startCalda(['--listen', '0.0.0.0']);
+  // 127.0.0.2 is on the loopback interface but not the local address: calda asks for the key
+  const remote = await startCalda(['--listen', '127.0.0.2']);
   try {
     const url = new URL(remote.url);
     const token = url.searchParams.get('token');
