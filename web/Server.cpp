@@ -37,6 +37,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPublishPeriod = std::chrono::milliseconds(50);  // at most ~20 messages a second
 constexpr auto kKeepAlive = std::chrono::seconds(15);            // comment line on an idle stream
 constexpr auto kAnswerTimeout = std::chrono::seconds(5);         // simulation thread's answer
+// The state snapshot is made on the simulation thread at most this often, whoever asks: a copy this
+// young is served as it is, so that polling pages cannot slow the simulation down.
+constexpr auto kSnapshotAge = std::chrono::milliseconds(100);
 constexpr std::size_t kMessagesKept = 256;                       // a page further behind resyncs
 constexpr std::size_t kMaxBody = 16 * 1024;
 constexpr int kHttpThreads = 64;                                  // each open stream holds one
@@ -159,6 +162,24 @@ class Session {
   }
 
   Feed feed;
+
+  // ---- on any thread ----
+
+  // The state of every panel, as of at most kSnapshotAge ago (a fresh copy is asked for and waited
+  // for otherwise); nothing if the simulation does not answer.
+  std::optional<std::string> currentSnapshot() {
+    const auto asked = Clock::now();
+    std::unique_lock lock(snapshotMutex_);
+    if (!snapshot_.empty() && asked - snapshotTime_ < kSnapshotAge) return snapshot_;
+    snapshotWanted_ = true;
+    if (asked > lastAsked_) lastAsked_ = asked;
+    s_.ui.wake();
+    const bool made = snapshotCv_.wait_for(lock, kAnswerTimeout, [&] {
+      return ended.load() || (!snapshot_.empty() && snapshotTime_ >= asked);
+    });
+    if (!made || snapshot_.empty() || snapshotTime_ < asked) return std::nullopt;
+    return snapshot_;
+  }
   std::atomic<bool> ended{false};  // the simulation thread no longer answers
   const std::string& token() const { return token_; }
   Sim& sim() { return s_; }
@@ -166,6 +187,7 @@ class Session {
   // ---- on the simulation thread ----
 
   void onLoop() {
+    if (snapshotWanted_.load(std::memory_order_relaxed)) refreshSnapshot();
     if (g_stopRequested.exchange(false)) QuitFun(s_, 0, 0, 0);
     const auto now = Clock::now();
     if (now - lastPublish_ >= kPublishPeriod) publish();
@@ -220,6 +242,32 @@ class Session {
   }
 
   // The whole interface and its state, consistent with the message number it carries.
+  // Makes the copy that currentSnapshot() serves, if it is old enough to be made again.
+  void refreshSnapshot() {
+    {
+      std::lock_guard lock(snapshotMutex_);
+      if (!snapshot_.empty() && Clock::now() - snapshotTime_ < kSnapshotAge) {
+        // young enough: only the askers that came after it are still waiting; they get the next
+        if (snapshotTime_ >= lastAsked_) snapshotWanted_ = false;
+        return;
+      }
+    }
+    std::string made = snapshot();
+    {
+      std::lock_guard lock(snapshotMutex_);
+      snapshot_ = std::move(made);
+      snapshotTime_ = Clock::now();
+      snapshotWanted_ = false;
+    }
+    snapshotCv_.notify_all();
+  }
+
+  // Wakes whoever waits for a copy once the simulation thread answers no more.
+  void endSnapshots() {
+    std::lock_guard lock(snapshotMutex_);
+    snapshotCv_.notify_all();
+  }
+
   std::string snapshot() {
     publish();  // so that no change is both in the snapshot and in a later message
     ui::Runtime& ui = s_.ui;
@@ -317,6 +365,12 @@ class Session {
 
   Sim& s_;
   std::string token_;
+  std::mutex snapshotMutex_;
+  std::condition_variable snapshotCv_;
+  std::string snapshot_;              // the last copy made, and when
+  Clock::time_point snapshotTime_{};
+  Clock::time_point lastAsked_{};
+  std::atomic<bool> snapshotWanted_{false};
   std::vector<PanelSeen> seen_;
   Clock::time_point lastPublish_{};
   Json lastRun_;
@@ -481,7 +535,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
   });
 
   svr.Get("/api/ui", [&session](const httplib::Request&, httplib::Response& res) {
-    auto snapshot = Ask<std::string>(session, [&session] { return session.snapshot(); });
+    auto snapshot = session.currentSnapshot();
     if (!snapshot) return Error(res, 503, "la simulación no responde");
     res.set_content(*snapshot, "application/json; charset=utf-8");
   });
@@ -663,6 +717,7 @@ int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& 
   s.ui.RunUserInterface();
   s.ui.onLoop = nullptr;
   session.ended = true;
+  session.endSnapshots();
 
   // the pages see the end before the streams close
   session.publish();

@@ -165,3 +165,25 @@ test('los avisos que esperan están acotados y los repetidos se cuentan', async 
   assert.ok(help[0].count >= 300);
   assert.ok(s.popups.length <= 256);
 });
+
+// Pages that poll the state cannot slow the simulation down: the snapshot is made at most ten
+// times a second, whoever asks. At x10, 60 clients polling without pause for 2 s leave the run
+// going (before, they held it near x0.3); the bound is loose, a fraction of the real pace.
+test('sesenta clientes que consultan el estado no frenan la simulación', async () => {
+  await post(calda.url, '/api/speed', { factor: 10 });
+  const t0 = (await state(calda.url)).run.simTime;
+  const stop = Date.now() + 2000;
+  let answers = 0;
+  const pollers = Array.from({ length: 60 }, async () => {
+    while (Date.now() < stop) {
+      const r = await fetch(new URL('/api/ui', calda.url));
+      assert.equal(r.status, 200);
+      await r.arrayBuffer();
+      ++answers;
+    }
+  });
+  await Promise.all(pollers);
+  const t1 = (await state(calda.url)).run.simTime;
+  assert.ok(answers > 60, `respuestas: ${answers}`);
+  assert.ok(t1 - t0 > 8, `la simulación avanzó ${t1 - t0} s en 2 s a x10`);
+});
