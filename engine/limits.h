@@ -42,6 +42,17 @@ inline constexpr auto kRangeLimits = [] {
     // space, a divisor of the balance, vanishes)
     {"DrumWtrVol", &Plant::DrumWtrVol, kPositive, plant::kDrumVolume, "el domo quedó vacío o lleno de agua (1958.72 ft³)"},
     {"DtrWtrVol", &Plant::DtrWtrVol, kPositive, plant::kDtrVolume, "el deareador quedó vacío o lleno de agua (8029.9 ft³)"},
+    // the convective banks' heat balance takes a root that needs the steam or water temperature to
+    // be an absolute temperature above zero: below, its fit has left its range (a reheater nearly
+    // without steam, flooded by its spray, read -74 693 °R)
+    {"PriSupHtrMeanTemp", &Plant::PriSupHtrMeanTemp, kPositive, kNone,
+     "temperatura absoluta del sobrecalentador primario no positiva (fuera del ajuste)"},
+    {"SecSupHtrMeanTemp", &Plant::SecSupHtrMeanTemp, kPositive, kNone,
+     "temperatura absoluta del sobrecalentador secundario no positiva (fuera del ajuste)"},
+    {"ReHtrMeanTemp", &Plant::ReHtrMeanTemp, kPositive, kNone,
+     "temperatura absoluta del recalentador no positiva (fuera del ajuste)"},
+    {"EconMeanTemp", &Plant::EconMeanTemp, kPositive, kNone,
+     "temperatura absoluta del economizador no positiva (fuera del ajuste)"},
     // the flow laws take the square root of density times pressure of each steam volume
     {"PriSupHtrDens", &Plant::PriSupHtrDens, kPositive, kNone, "densidad del sobrecalentador primario no positiva"},
     {"SecSupHtrDens", &Plant::SecSupHtrDens, kPositive, kNone, "densidad del sobrecalentador secundario no positiva"},

@@ -182,14 +182,18 @@ void RandomSession(const char* point, unsigned seed, int ticks, Tally& tally) {
   }
 }
 
-// Three seeds of 3000 ticks from each point; CALDA_RANDOM_SEEDS=N runs N seeds for a longer search.
-// A failure names the last actions and the first module that went non-finite.
+// Three seeds of 3000 ticks from each point; CALDA_RANDOM_SEEDS=N runs N seeds for a longer search,
+// CALDA_RANDOM_SEED=K only seed K (to look again at what a search found). A failure names the last
+// actions and the first module that went non-finite.
 TEST(RandomOperator, KeepsRunningAndNeverGoesNonFinite) {
   Tally tally;
   const char* env = std::getenv("CALDA_RANDOM_SEEDS");
+  const char* one = std::getenv("CALDA_RANDOM_SEED");
   const unsigned seeds = env ? static_cast<unsigned>(std::max(1, std::atoi(env))) : 3u;
+  const unsigned first = one ? static_cast<unsigned>(std::max(1, std::atoi(one))) : 1u;
+  const unsigned last = one ? first : seeds;
   for (const char* point : {"StdySt100", "StdySt77"}) {
-    for (unsigned seed = 1; seed <= seeds; ++seed) {
+    for (unsigned seed = first; seed <= last; ++seed) {
       SCOPED_TRACE(std::string(point) + " semilla " + std::to_string(seed));
       RandomSession(point, seed, 3000, tally);
       if (HasFatalFailure()) return;
@@ -199,7 +203,7 @@ TEST(RandomOperator, KeepsRunningAndNeverGoesNonFinite) {
               "(%d por desbordes tras entradas extremas), %d APAGAR\n",
               tally.actions, tally.refused, tally.stops, tally.overflows, tally.quits);
   for (const std::string& r : tally.reasons) std::printf("  parada: %s\n", r.c_str());
-  EXPECT_GT(tally.actions, 1000);
+  EXPECT_GT(tally.actions, one ? 100 : 1000);
 }
 
 }  // namespace
