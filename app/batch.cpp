@@ -151,32 +151,6 @@ void CheckWritable(const std::string& path, const std::string& option) {
   if (auto why = CheckOutput(path)) Refuse(option + ": no se puede escribir «" + path + "»: " + *why);
 }
 
-// A file named by an option: an output, or an input the run reads.
-struct NamedFile {
-  std::string option;
-  std::string path;
-  bool input;
-};
-
-// Two outputs that are the same file would leave one of them lost, and an output that is an input
-// would destroy it: refused (after following links; /dev/null and the like may take several).
-void CheckDistinct(const std::vector<NamedFile>& files) {
-  std::vector<std::optional<std::string>> ids;
-  for (const NamedFile& f : files) ids.push_back(FileIdentity(f.path));
-  for (std::size_t j = 0; j < files.size(); ++j) {
-    for (std::size_t i = 0; i < j; ++i) {
-      if (!ids[i] || ids[i] != ids[j] || (files[i].input && files[j].input)) continue;
-      const NamedFile& in = files[i].input ? files[i] : files[j];
-      const NamedFile& out = files[i].input ? files[j] : files[i];
-      if (files[i].input || files[j].input)
-        Refuse(out.option + ": «" + out.path + "» es el archivo que lee " + in.option + " («" +
-               in.path + "»); se destruiría");
-      Refuse(files[j].option + ": «" + files[j].path + "» es el mismo archivo que " +
-             files[i].option + " («" + files[i].path + "»); una de las salidas se perdería");
-    }
-  }
-}
-
 // The report is a web page: a name with another extension (informe.pdf, datos.csv) would promise
 // what it is not. A name without an extension, a device or a FIFO may take it.
 void CheckReportName(const std::string& path) {
@@ -383,15 +357,30 @@ std::variant<PreparedRun, std::string> PrepareRun(const RunOptions& o) {
   }
 }
 
+// Two outputs that are the same file would leave one of them lost, and an output that is an input
+// would destroy it: the refusal (files compared after following links; /dev/null and the like may
+// take several outputs).
 std::optional<std::string> SameFileRefusal(const std::vector<std::pair<std::string, std::string>>& outputs,
                                            const std::vector<std::pair<std::string, std::string>>& inputs) {
-  std::vector<NamedFile> files;
-  for (const auto& [option, path] : inputs) files.push_back({option, path, true});
-  for (const auto& [option, path] : outputs) files.push_back({option, path, false});
-  try {
-    CheckDistinct(files);
-  } catch (const BadInput& e) {
-    return e.message;
+  struct Seen {
+    const std::pair<std::string, std::string>* file;
+    bool input;
+    std::optional<std::string> id;
+  };
+  std::vector<Seen> seen;
+  for (const auto& f : inputs) seen.push_back({&f, true, FileIdentity(f.second)});
+  for (const auto& f : outputs) {
+    const std::optional<std::string> id = FileIdentity(f.second);
+    for (const Seen& other : seen) {
+      if (!id || other.id != id) continue;
+      const auto& [option, path] = *other.file;
+      if (other.input)
+        return f.first + ": «" + f.second + "» es el archivo que lee " + option + " («" + path +
+               "»); se destruiría";
+      return f.first + ": «" + f.second + "» es el mismo archivo que " + option + " («" + path +
+             "»); una de las salidas se perdería";
+    }
+    seen.push_back({&f, false, id});
   }
   return std::nullopt;
 }
@@ -423,12 +412,12 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       CheckReportName(*o.report);
       CheckWritable(*o.report, "--report");
     }
-    std::vector<NamedFile> files;
-    if (o.uirPath) files.push_back({"--ui", *o.uirPath, true});
-    if (o.csv != "-") files.push_back({"--csv", o.csv, false});
-    if (o.mat) files.push_back({"--mat", *o.mat, false});
-    if (o.report) files.push_back({"--report", *o.report, false});
-    CheckDistinct(files);
+    std::vector<std::pair<std::string, std::string>> outputs, inputs;
+    if (o.uirPath) inputs.push_back({"--ui", *o.uirPath});
+    if (o.csv != "-") outputs.push_back({"--csv", o.csv});
+    if (o.mat) outputs.push_back({"--mat", *o.mat});
+    if (o.report) outputs.push_back({"--report", *o.report});
+    if (auto why = SameFileRefusal(outputs, inputs)) Refuse(*why);
     // the report's series: load and power, main steam, reheat, drum level, the feedwater valve's
     // pressure drop, and each adaptive loop's output and mode
     static const char* const kReportVars[] = {

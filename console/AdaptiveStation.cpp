@@ -26,21 +26,21 @@ struct Entry {
   bool integer;
 };
 
-int PanelOf(const Sim& s, int n, Where w) {
+int PanelHandles::*PanelOf(int n, Where w) {
   const AdaptiveLoopView& v = LoopView(n);
   switch (w) {
-    case Where::Plant: return s.*v.plantPanel;
-    case Where::Own: return s.*v.ownPanel;
-    case Where::Resp: return s.*v.respPanel;
-    case Where::Par: return s.*v.parPanel;
+    case Where::Plant: return v.plantPanel;
+    case Where::Own: return v.ownPanel;
+    case Where::Resp: return v.respPanel;
+    case Where::Par: return v.parPanel;
   }
-  return 0;
+  return v.ownPanel;
 }
 
 // Reads the entry's control and sends it as the loop's setting.
 int Set(Sim& s, int n, const Entry& e, int event) {
   if (event != ui::EVENT_COMMIT) return 0;
-  const int panel = PanelOf(s, n, e.where);
+  const int panel = s.*PanelOf(n, e.where);
   const int control = e.where == Where::Plant ? LoopView(n).spCtl : e.control;
   double v = 0.0;
   if (e.integer) {
@@ -127,25 +127,11 @@ std::vector<ValueInput> AdaptiveValueInputs() {
     const AdaptiveLoopView& v = LoopView(n);
     all.push_back({v.plantPanel, v.modeCtl, SetAdaptiveMode{n, 0}});
     for (const Entry& e : kEntries) {
-      int PanelHandles::*panel = e.where == Where::Plant ? v.plantPanel
-                                 : e.where == Where::Own ? v.ownPanel
-                                 : e.where == Where::Resp ? v.respPanel
-                                                          : v.parPanel;
-      all.push_back({panel, e.where == Where::Plant ? v.spCtl : e.control, SetAdaptive{n, e.setting, 0.0}});
+      all.push_back({PanelOf(n, e.where), e.where == Where::Plant ? v.spCtl : e.control,
+                     SetAdaptive{n, e.setting, 0.0}});
     }
   }
   return all;
-}
-
-int AdaptiveControl(AdaptiveSetting setting) {
-  switch (setting) {
-    case S::h: return kHCtl;
-    case S::Ti: return kTiCtl;
-    case S::NA: return kNACtl;
-    case S::NB: return kNBCtl;
-    case S::NK: return kNKCtl;
-    default: return 0;
-  }
 }
 
 void PanelRefresh(Sim& s, int n, bool structureChanged) {

@@ -25,9 +25,6 @@ extern const std::array<AdaptiveLoopView, 3> kAdaptiveViews;
 inline const AdaptiveLoopView& LoopView(int n) { return kAdaptiveViews[n - 1]; }
 
 
-// The control of the adaptive panel that holds a setting of the panel (h, Ti, ...).
-int AdaptiveControl(AdaptiveSetting setting);
-
 struct ValueInput;
 // The adaptive loops' controls whose commit sends a setting or a mode.
 std::vector<ValueInput> AdaptiveValueInputs();

@@ -75,8 +75,8 @@ void ShowAdaptive(Sim& s, const SetAdaptive& c, const std::optional<Refusal>& r,
   const int own = s.*LoopView(n).ownPanel;
   if (r) {  // the old value shown again
     switch (c.setting) {
-      case AdaptiveSetting::h: s.ui.SetCtrlVal(own, AdaptiveControl(AdaptiveSetting::h), L.h); break;
-      case AdaptiveSetting::Ti: s.ui.SetCtrlVal(own, AdaptiveControl(AdaptiveSetting::Ti), L.Ti); break;
+      case AdaptiveSetting::h: s.ui.SetCtrlVal(own, kHCtl, L.h); break;
+      case AdaptiveSetting::Ti: s.ui.SetCtrlVal(own, kTiCtl, L.Ti); break;
       case AdaptiveSetting::NA: s.ui.SetCtrlVal(own, kNACtl, L.NA); break;
       case AdaptiveSetting::NB: s.ui.SetCtrlVal(own, kNBCtl, L.NB); break;
       case AdaptiveSetting::NK: s.ui.SetCtrlVal(own, kNKCtl, L.NK); break;
@@ -160,12 +160,8 @@ int LoopOf(const Command& c) {
 std::optional<Refusal> Perform(Sim& s, const Command& command) {
   if (std::holds_alternative<StepRun>(command)) {
     // the single step is the timer's tick, shown as the timer shows it
-    s.lastRefusal = StepRefusal(s);
-    if (s.lastRefusal) return s.lastRefusal;
-    s.SimPaused = 0;
-    ConsoleTick(s);
-    if (!s.limitStop) s.SimPaused = 1;
-    return std::nullopt;
+    s.lastRefusal = SingleStep(s, [&] { ConsoleTick(s); });
+    return s.lastRefusal;
   }
   const int n = LoopOf(command);
   const LoopShown before = n ? Shown(s, n) : LoopShown{};

@@ -5,7 +5,7 @@
 //                                            at position `index` of the state registry
 //   VAR(type, name, initial, unit, meaning)  any other variable, with its built-in initial value
 // The list expands into the module's plain struct (members with default initialisers) here, and
-// into the variable catalogue (sim/catalogue.cpp), so that names, units and meanings cannot drift.
+// into the variable catalogue (engine/catalogue.cpp), so that names, units and meanings cannot drift.
 #pragma once
 
 #define CALDA_DECLARE_STATE(name, index, unit, meaning) \

@@ -30,40 +30,41 @@ struct PiLimits {
   ManualTerm manual;
 };
 
-// One evaluation of a PI station in the velocity of its integral state: in automatic (mode 0)
-// the proportional term Kp * error, the integral state held within its limits and the output
-// Limit(P + I [+ extra]); in manual the output and the integral state are left as they are. The
-// integral state's derivative is P / Ti in both. Returns whether the station is in automatic.
-inline bool PiLaw(const PiLimits& law, int mode, double kp, double error, double ti, double& pTerm,
-                  double& integral, double& dIntegral, double& out) {
+namespace pi_detail {
+
+// The law below; `extra`, when given, is added to the output after the integral state.
+inline bool Evaluate(const PiLimits& law, int mode, double kp, double error, double ti,
+                     const double* extra, double& pTerm, double& integral, double& dIntegral,
+                     double& out) {
   double p = law.manual == ManualTerm::Zero ? 0.0 : pTerm;
   const bool automatic = mode == 0;
   if (automatic) {
     p = kp * error;
     const double held = Limit(integral, law.intLo, law.intHi);
     integral = held;
-    out = Limit(p + held, law.outLo, law.outHi);
+    out = Limit(extra ? p + held + *extra : p + held, law.outLo, law.outHi);
   }
   pTerm = p;
   dIntegral = p / ti;
   return automatic;
 }
 
+}  // namespace pi_detail
+
+// One evaluation of a PI station in the velocity of its integral state: in automatic (mode 0)
+// the proportional term Kp * error, the integral state held within its limits and the output
+// Limit(P + I); in manual the output and the integral state are left as they are. The integral
+// state's derivative is P / Ti in both. Returns whether the station is in automatic.
+inline bool PiLaw(const PiLimits& law, int mode, double kp, double error, double ti, double& pTerm,
+                  double& integral, double& dIntegral, double& out) {
+  return pi_detail::Evaluate(law, mode, kp, error, ti, nullptr, pTerm, integral, dIntegral, out);
+}
+
 // The same with a term added to the output after the integral state (a derivative term, a
 // feed-forward): Limit((P + I) + extra).
 inline bool PiLaw(const PiLimits& law, int mode, double kp, double error, double ti, double extra,
                   double& pTerm, double& integral, double& dIntegral, double& out) {
-  double p = law.manual == ManualTerm::Zero ? 0.0 : pTerm;
-  const bool automatic = mode == 0;
-  if (automatic) {
-    p = kp * error;
-    const double held = Limit(integral, law.intLo, law.intHi);
-    integral = held;
-    out = Limit(p + held + extra, law.outLo, law.outHi);
-  }
-  pTerm = p;
-  dIntegral = p / ti;
-  return automatic;
+  return pi_detail::Evaluate(law, mode, kp, error, ti, &extra, pTerm, integral, dIntegral, out);
 }
 
 // A reverse-acting spray valve on an actuator signal: the command -act held within [lo, hi] (the

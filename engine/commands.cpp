@@ -406,13 +406,7 @@ std::optional<Refusal> Apply(Engine& e, const Command& command) {
             EndRun(e);
             return std::nullopt;
           },
-          [&](const StepRun&) -> std::optional<Refusal> {
-            if (auto refused = StepRefusal(e)) return refused;
-            e.SimPaused = 0;
-            Tick(e);
-            if (!e.limitStop) e.SimPaused = 1;
-            return std::nullopt;
-          },
+          [&](const StepRun&) { return SingleStep(e, [&] { Tick(e); }); },
           [&](const TogglePanel& c) -> std::optional<Refusal> {
             int& shown = ShownFlag(e, c.panel);
             shown = shown == 0 ? 1 : 0;

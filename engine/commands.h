@@ -123,5 +123,16 @@ std::optional<Refusal> Apply(Engine& e, const Command& c);
 // The reason a single step cannot run now, or nothing.
 std::optional<Refusal> StepRefusal(const Engine& e);
 
+// One tick while paused, by `tick` (the engine's own, or one that also shows it); the paused run
+// stays paused unless the tick froze it.
+template <class TickFn>
+std::optional<Refusal> SingleStep(Engine& e, TickFn tick) {
+  if (auto refused = StepRefusal(e)) return refused;
+  e.SimPaused = 0;
+  tick();
+  if (!e.limitStop) e.SimPaused = 1;
+  return std::nullopt;
+}
+
 // The flag that records whether the panel is displayed.
 int& ShownFlag(Engine& e, ShownPanel panel);

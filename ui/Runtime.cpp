@@ -463,16 +463,27 @@ std::optional<std::string> Runtime::checkMenu(std::string_view callback) const {
   return std::nullopt;
 }
 
+Runtime::Event Runtime::CommitEvent(int panel, int control, OperatorInput input) {
+  Event e;
+  e.type = Event::Commit;
+  e.panel = panel;
+  e.control = control;
+  e.input = std::move(input);
+  return e;
+}
+
+Runtime::Event Runtime::MenuEvent(std::string_view callback) const {
+  Event e;
+  e.type = Event::Menu;
+  e.item = file_->findMenuCallback(callback);
+  return e;
+}
+
 std::optional<std::string> Runtime::postCommit(int handle, int id, OperatorInput input) {
   if (auto why = checkCommit(handle, id, input)) return why;
   {
     std::lock_guard lock(queueMutex_);
-    Event e;
-    e.type = Event::Commit;
-    e.panel = handle;
-    e.control = id;
-    e.input = std::move(input);
-    queue_.push_back(std::move(e));
+    queue_.push_back(CommitEvent(handle, id, std::move(input)));
   }
   queueCv_.notify_all();
   return std::nullopt;
@@ -482,10 +493,7 @@ std::optional<std::string> Runtime::postMenu(std::string_view callback) {
   if (auto why = checkMenu(callback)) return why;
   {
     std::lock_guard lock(queueMutex_);
-    Event e;
-    e.type = Event::Menu;
-    e.item = file_->findMenuCallback(callback);
-    queue_.push_back(std::move(e));
+    queue_.push_back(MenuEvent(callback));
   }
   queueCv_.notify_all();
   return std::nullopt;
@@ -617,11 +625,7 @@ void Runtime::tick() {
 std::optional<std::string> Runtime::commitNow(int handle, int id, OperatorInput input) {
   lastRefusal_.clear();
   if (auto why = checkCommit(handle, id, input)) return why;
-  Event e;
-  e.type = Event::Commit;
-  e.panel = handle;
-  e.control = id;
-  e.input = std::move(input);
+  Event e = CommitEvent(handle, id, std::move(input));
   run(e);
   if (!lastRefusal_.empty()) return lastRefusal_;
   return std::nullopt;
@@ -630,9 +634,7 @@ std::optional<std::string> Runtime::commitNow(int handle, int id, OperatorInput 
 std::optional<std::string> Runtime::pickMenuNow(std::string_view callback) {
   lastRefusal_.clear();
   if (auto why = checkMenu(callback)) return why;
-  Event e;
-  e.type = Event::Menu;
-  e.item = file_->findMenuCallback(callback);
+  Event e = MenuEvent(callback);
   run(e);
   return std::nullopt;
 }

@@ -173,6 +173,8 @@ class Runtime {
     std::unique_ptr<std::function<void()>> job;  // held apart: the other events carry no job
   };
 
+  static Event CommitEvent(int panel, int control, OperatorInput input);
+  Event MenuEvent(std::string_view callback) const;
   PanelState* panel(int handle);
   const PanelState* panel(int handle) const;
   ControlState* control(int handle, int id);
