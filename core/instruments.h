@@ -13,9 +13,20 @@ inline constexpr double kCondFlowSpan = 1355.0;  // lb/s, condensate flow
 inline constexpr double kPowerSignalTop = 6.0;
 inline constexpr double kPowerAtSignalTop = 531360000.0;  // ft·lbf/s
 
+// Steam volumes of the lumped steam spaces, ft³.
+inline constexpr double kPriSupHtrVolume = 2000.0;  // primary superheater
+inline constexpr double kSecSupHtrVolume = 3000.0;  // secondary superheater
+inline constexpr double kStmChestVolume = 700.0;    // turbine steam chest
+inline constexpr double kReHtrVolume = 6000.0;      // reheater
+inline constexpr double kCrossVolume = 1220.0;      // IP-LP crossover
+
 // Volumes of the two-phase vessels, water and steam together.
 inline constexpr double kDrumVolume = 1958.72;  // ft³
 inline constexpr double kDtrVolume = 8029.9;    // ft³
+
+// Highest drum pressure simulated: 50 psia short of the critical pressure of water (3200.1 psia,
+// 22.064 MPa), above which no drum holds water and steam apart.
+inline constexpr double kDrumMaxPress = 3150.0;  // psia
 
 // Angular frequency of the grid: the synchronous speed of the generator and the motors.
 inline constexpr double kSyncSpeed = 376.991;  // rad/s

@@ -30,7 +30,7 @@ constexpr auto kStageOrder = std::to_array<StepFn>({
 
 }  // namespace
 
-Engine::Engine() : stageOrder(kStageOrder), rangeLimits(kRangeLimits) {}
+Engine::Engine() : stageOrder(kStageOrder), rangeLimits(kRangeLimits), holdupLimits(kHoldupLimits) {}
 
 void Notify(Engine& e, std::string_view title, std::string_view text) {
   e.notices.push_back({std::string(title), std::string(text)});
@@ -40,6 +40,7 @@ std::span<const StepFn> DefaultStageOrder() { return kStageOrder; }
 
 void UsePlant(Engine& e, std::span<const StepFn> order) {
   e.stageOrder = order;
-  e.rangeLimits = order.data() == kStageOrder.data() ? std::span<const RangeLimit>(kRangeLimits)
-                                                     : std::span<const RangeLimit>();
+  const bool ours = order.data() == kStageOrder.data();
+  e.rangeLimits = ours ? std::span<const RangeLimit>(kRangeLimits) : std::span<const RangeLimit>();
+  e.holdupLimits = ours ? std::span<const HoldupLimit>(kHoldupLimits) : std::span<const HoldupLimit>();
 }

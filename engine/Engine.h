@@ -16,6 +16,7 @@
 #include "core/integrator.h"
 
 struct RangeLimit;
+struct HoldupLimit;
 
 // Clock, run flags, load-ramp test and panel flags of the executive.
 // clang-format off
@@ -68,6 +69,7 @@ struct Engine : ExecVars {
   Integrator rk;
   std::span<const StepFn> stageOrder;       // the fixed call order of one stage
   std::span<const RangeLimit> rangeLimits;  // physical ranges monitored after each tick
+  std::span<const HoldupLimit> holdupLimits;  // steam volumes that must outlast a step
   std::optional<LimitStop> limitStop;
   std::vector<Notice> notices;  // the outbox: taken and emptied by whoever presents the engine
 

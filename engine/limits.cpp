@@ -30,5 +30,9 @@ bool CheckSimulationLimits(Engine& e) {
     const double x = e.p.*r.var;
     if (!(r.lo <= x && x <= r.hi)) return Freeze(e, r.name, x, r.reason);
   }
+  for (const HoldupLimit& h : e.holdupLimits) {
+    const double rho = e.p.*h.dens;
+    if (rho * h.volume < std::fabs(e.p.*h.outflow) * e.SimDt) return Freeze(e, h.name, rho, h.reason);
+  }
   return false;
 }

@@ -36,6 +36,15 @@ inline constexpr auto kRangeLimits = [] {
     // the saturation fits of the drum and the deaerator are functions of a positive steam density
     {"DrumStmDens", &Plant::DrumStmDens, kPositive, kNone, "densidad del vapor del domo no positiva"},
     {"DrumPress", &Plant::DrumPress, kPositive, kNone, "presión del domo no positiva"},
+    // near the critical pressure of water (3200.1 psia) a drum holds no water and steam apart, and
+    // the drum's saturation fits meet at their own critical point (water and steam densities equal
+    // at 19.95 lb/ft³, 3210 psia). On the way there the pressure hardly rises while the steam
+    // density does, the two-phase balance's determinant vanishes, and a step of 0.1 s no longer
+    // follows the drum: the steam density swung 16.4 -> 18.6 -> 17.8 -> -29.7 lb/ft³ within two
+    // ticks while the pressure read below 3198 psia. The run stops 50 psia short of the critical
+    // pressure, 374 psia above the full-load drum pressure of 2776 psia
+    {"DrumPress", &Plant::DrumPress, -kNone, plant::kDrumMaxPress,
+     "el domo se acerca a la presión crítica del agua (3200 psia): agua y vapor dejan de distinguirse"},
     {"DtrStmDens", &Plant::DtrStmDens, kPositive, kNone, "densidad del vapor del deareador no positiva"},
     {"DtrPress", &Plant::DtrPress, kPositive, kNone, "presión del deareador no positiva"},
     // a vessel empty of water or of steam: the two-phase balance loses its meaning (and the steam
@@ -74,9 +83,39 @@ inline constexpr auto kRangeLimits = [] {
 }();
 // clang-format on
 
+// A lumped steam volume and its outflow: the explicit step follows the volume only while it holds
+// more steam than flows out of it in one step. A volume nearly emptied (its outflow law, fitted at
+// the operating points, still drawing as from a full one) would be driven below zero density
+// within the step. Full load holds each for 0.37 s (crossover) to 10 s (primary superheater).
+struct HoldupLimit {
+  std::string_view name;   // the volume's density, the variable named when the run stops
+  double Plant::*dens;     // lb/ft³
+  double volume;           // ft³
+  double Plant::*outflow;  // lb/s
+  std::string_view reason;
+};
+
+// clang-format off
+inline constexpr auto kHoldupLimits = std::to_array<HoldupLimit>({
+  {"PriSupHtrDens", &Plant::PriSupHtrDens, plant::kPriSupHtrVolume, &Plant::PriSupHtrOutFlow,
+   "el sobrecalentador primario guarda menos vapor del que sale en un paso de integración"},
+  {"SecSupHtrDens", &Plant::SecSupHtrDens, plant::kSecSupHtrVolume, &Plant::SecSupHtrOutFlow,
+   "el sobrecalentador secundario guarda menos vapor del que sale en un paso de integración"},
+  {"StmChestDens", &Plant::StmChestDens, plant::kStmChestVolume, &Plant::TurbStmFlow,
+   "la caja de vapor guarda menos vapor del que sale en un paso de integración"},
+  {"ReHtrDens", &Plant::ReHtrDens, plant::kReHtrVolume, &Plant::ReHtrOutFlow,
+   "el recalentador guarda menos vapor del que sale en un paso de integración"},
+  // a crossover of 0.0003 lb/ft³ (a reheater and IP turbine run dry) read 140 psia in its fit and
+  // gave the LP turbine 26 lb/s from 0.4 lb of steam: negative density at the fourth stage
+  {"CrossDens", &Plant::CrossDens, plant::kCrossVolume, &Plant::LpTurbFlow,
+   "el cruce guarda menos vapor del que toma la turbina de baja en un paso de integración"},
+});
+// clang-format on
+
 // Checks the states and the monitored ranges (e.rangeLimits: kRangeLimits, none for a plant of a
-// test's own, see UsePlant). On the first violation records it in e.limitStop, sets SimPaused,
-// puts a notice for the operator in the outbox and returns true.
+// test's own, see UsePlant) and the steam volumes' hold-up (e.holdupLimits). On the first
+// violation records it in e.limitStop, sets SimPaused, puts a notice for the operator in the outbox
+// and returns true.
 bool CheckSimulationLimits(Engine& e);
 
 inline constexpr const char* kLimitTitle = "Límite de simulación";

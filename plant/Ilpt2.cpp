@@ -26,6 +26,7 @@
 #include "plant/lpext.h"
 #include "plant/lsstat.h"
 #include "core/Plant.h"
+#include "core/instruments.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr double kIpEta = 0.814;         // IP isentropic efficiency
 constexpr double kIpPowerFactor = 0.93;  // shaft power per unit of IP steam work
 constexpr double kLpPowerFactor = 0.93;  // shaft power per unit of LP steam work
 constexpr double kLpFlowK = 126.41;      // LP inlet flow coefficient: W = K * sqrt(rho * P)
-constexpr double kCrossVolume = 1220.0;  // ft³ of steam in the crossover
+constexpr double kCrossVolume = plant::kCrossVolume;
 constexpr double kFptValveMin = 1.0;     // feed-pump-turbine valve signal range, 0 to 50 lb/s
 constexpr double kFptValveMax = 5.0;
 constexpr double kFptMaxFlow = 50.0;  // lb/s at a valve signal of 5

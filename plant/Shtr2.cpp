@@ -21,6 +21,7 @@
 #include "plant/shstat.h"
 #include "plant/systat.h"
 #include "core/Plant.h"
+#include "core/instruments.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ constexpr double kLowLoadFlow = 506.7;    // low-load threshold on ThrottleFlow,
 constexpr double kBleed0 = 101.56064;     // low-load bleed (lb/s), polynomial of DrumStmFlow
 constexpr double kBleed1 = -0.39882;
 constexpr double kBleed2 = 0.00048626;
-constexpr double kPriVolume = 2000.0;       // ft³ of steam in the primary superheater
-constexpr double kSecVolume = 3000.0;       // ft³ of steam in the secondary superheater
-constexpr double kChestVolume = 700.0;      // ft³ of steam in the steam chest
+constexpr double kPriVolume = plant::kPriSupHtrVolume;
+constexpr double kSecVolume = plant::kSecSupHtrVolume;
+constexpr double kChestVolume = plant::kStmChestVolume;
 constexpr double kPriMetalMass = 350000.0;  // lb of primary superheater tubes
 constexpr double kSecMetalMass = 800000.0;  // lb of secondary superheater tubes
 constexpr double kMetalCp = 0.11;           // Btu/(lb·°R)

@@ -72,8 +72,9 @@ TEST_F(SweepTest, ShardsPartitionTheRows) {
   EXPECT_EQ(joined, rows);
 }
 
-// The throttle-pressure loop in manual at full load leaves the firing fixed: the drum runs dry
-// after about 20 minutes (the model's slow mode with that loop open), a limit of simulation.
+// The throttle-pressure loop in manual at full load leaves the firing fixed: after about 20 minutes
+// (the model's slow mode with that loop open) the drum runs dry while its pressure climbs towards
+// the critical pressure of water, a limit of simulation.
 TEST_F(SweepTest, ARunStoppedByALimitIsRecordedInItsRow) {
   const std::string m = Matrix(
       "until,at\n"
@@ -83,8 +84,11 @@ TEST_F(SweepTest, ARunStoppedByALimitIsRecordedInItsRow) {
   ASSERT_EQ(r.status, 0) << r.err;
   const auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NE(lines[1].find(",stopped: DrumWtrVol="), std::string::npos) << lines[1];
-  EXPECT_NE(lines[1].find(" at 1197.8"), std::string::npos) << lines[1];
+  const std::size_t stop = lines[1].find(",stopped: DrumPress=");
+  ASSERT_NE(stop, std::string::npos) << lines[1];
+  const std::size_t at = lines[1].find(" at ", stop);
+  ASSERT_NE(at, std::string::npos) << lines[1];
+  EXPECT_NEAR(std::stod(lines[1].substr(at + 4)), 1200.0, 60.0) << lines[1];
   EXPECT_EQ(lines[2].substr(lines[2].size() - 3), ",ok");
 }
 

@@ -7,6 +7,8 @@
 #include "adaptive/AdaptiveStep.h"
 #include "console/AdaptiveStation.h"
 #include "console/CaldaPl2.h"
+#include "core/registry.h"
+#include "engine/limits.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -197,6 +199,58 @@ TEST(Step, NonFiniteStateFreezesTheRunForGood) {
   EXPECT_NE(s->ui.popups().back().text.find("solo queda terminarla (QUIT)"), std::string::npos);
   Tick(*s, 5);
   EXPECT_EQ(s->SimTime, t);
+}
+
+// Near the critical pressure of water (3200.1 psia) a drum holds no water and steam apart; its fits
+// reach their own critical point (water and steam densities equal) at 19.95 lb/ft³ and 3210 psia.
+// A drum pushed towards it is stopped 50 psia short, while its state is still finite, with the
+// drum pressure named: 16 lb/ft³ is 3179 psia in the fit.
+TEST(Step, DrumNearTheFitsCriticalPointFreezesOnItsPressure) {
+  auto s = fixture::LoadedSim(DefaultStageOrder());
+  s->ui.pickMenu("StdySt100");
+  s->ui.pickMenu("StartFun");
+  Tick(*s, 3);
+  EXPECT_FALSE(s->limitStop);  // 2776 psia at full load
+  s->p.DrumStmDens = 16.0;
+  Tick(*s);
+  ASSERT_TRUE(s->limitStop);
+  EXPECT_EQ(s->limitStop->name, "DrumPress");
+  EXPECT_GT(s->limitStop->value, 3150.0);
+  EXPECT_LT(s->limitStop->value, 3210.0);
+  EXPECT_TRUE(std::isfinite(s->p.DrumStmDens));
+  EXPECT_NE(s->limitStop->reason.find("presión crítica del agua"), std::string::npos);
+}
+
+// Each lumped steam volume holds several steps' worth of its outflow at both operating points
+// (the crossover, the smallest, 0.37 s at full load); one drained to a trace of steam stops the run
+// on its density before the step drives it below zero: a crossover of 0.0005 lb/ft³, whose
+// pressure fit still reads about 140 psia, would give the LP turbine 33 lb/s from 0.6 lb of steam.
+TEST(Step, SteamVolumesOutlastAStepAndANearlyEmptyOneFreezesTheRun) {
+  for (const char* point : {"StdySt100", "StdySt77"}) {
+    SCOPED_TRACE(point);
+    auto s = fixture::LoadedSim(DefaultStageOrder());
+    s->ui.pickMenu(point);
+    s->ui.pickMenu("StartFun");
+    Tick(*s, 3);
+    ASSERT_FALSE(s->limitStop);
+    for (const HoldupLimit& h : kHoldupLimits) {
+      SCOPED_TRACE(h.name);
+      EXPECT_GT(s->p.*h.dens * h.volume, 3.0 * s->SimDt * std::fabs(s->p.*h.outflow));
+    }
+  }
+  // the check itself, on the found state: 0.0005 lb/ft³ in 1220 ft³ is 0.61 lb against 3.3 lb of
+  // LP flow in a step; the full-load crossover holds 312 lb against 84 lb
+  auto s = fixture::LoadedSim(DefaultStageOrder());
+  s->ui.pickMenu("StdySt100");
+  s->ui.pickMenu("StartFun");
+  Tick(*s, 3);
+  EXPECT_FALSE(CheckSimulationLimits(*s));
+  s->p.CrossDens = 0.0005;
+  s->p.LpTurbFlow = 33.0;
+  EXPECT_TRUE(CheckSimulationLimits(*s));
+  ASSERT_TRUE(s->limitStop);
+  EXPECT_EQ(s->limitStop->name, "CrossDens");
+  EXPECT_EQ(s->SimPaused, 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <deque>
 #include <set>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,6 +96,7 @@ std::string FirstNonFinite(Sim& s, const Plant& before) {
 struct Tally {
   int actions = 0, refused = 0, stops = 0, quits = 0, overflows = 0;
   std::set<std::string> reasons;
+  std::vector<std::string> faults;  // non-finite states after ordinary entries, with their history
 };
 
 void RandomSession(const char* point, unsigned seed, int ticks, Tally& tally) {
@@ -161,9 +163,12 @@ void RandomSession(const char* point, unsigned seed, int ticks, Tally& tally) {
       for (const std::string& r : recent) history += "\n  " + r;
       if (NonFinite(*s->limitStop)) history += "\n  " + FirstNonFinite(*s, prev);
       if (NonFinite(*s->limitStop) && extreme) ++tally.overflows;
-      ASSERT_FALSE(NonFinite(*s->limitStop) && !extreme)
-          << history << "\n" << point << " seed " << seed << " tick " << tick << ": " << s->limitStop->name << " = "
-          << s->limitStop->value << " (" << s->limitStop->reason << ")";
+      if (NonFinite(*s->limitStop) && !extreme) {  // a fault: noted, and the search goes on
+        std::ostringstream fault;
+        fault << history << "\n" << point << " seed " << seed << " tick " << tick << ": "
+              << s->limitStop->name << " = " << s->limitStop->value << " (" << s->limitStop->reason << ")";
+        tally.faults.push_back(fault.str());
+      }
       ASSERT_FALSE(s->limitStop->reason.empty());
       history.clear();
       recent.clear();
@@ -182,27 +187,46 @@ void RandomSession(const char* point, unsigned seed, int ticks, Tally& tally) {
   }
 }
 
-// Three seeds of 3000 ticks from each point; CALDA_RANDOM_SEEDS=N runs N seeds for a longer search,
-// CALDA_RANDOM_SEED=K only seed K (to look again at what a search found). A failure names the last
-// actions and the first module that went non-finite.
+// Seeds that once led ordinary entries to a non-finite state, with what they found: a reheater
+// whose spray and reversed HP exhaust brought its inflow through zero (179, 297), a drum near the
+// critical pressure (356, 820), a crossover drained to a trace of steam (1240, 1456).
+constexpr unsigned kFoundSeeds[] = {179, 297, 356, 820, 1240, 1456};
+
+// Three seeds of 3000 ticks from each point and the found seeds; CALDA_RANDOM_SEEDS=N runs seeds 1
+// to N for a longer search (1500 seeds, 2.9 million actions, take about 90 s), CALDA_RANDOM_SEED=K
+// only seed K (to look again at what a search found). A non-finite state does not end the search:
+// each is reported at the end, the last with the actions before it, all with the first module that
+// went non-finite.
 TEST(RandomOperator, KeepsRunningAndNeverGoesNonFinite) {
   Tally tally;
   const char* env = std::getenv("CALDA_RANDOM_SEEDS");
   const char* one = std::getenv("CALDA_RANDOM_SEED");
-  const unsigned seeds = env ? static_cast<unsigned>(std::max(1, std::atoi(env))) : 3u;
-  const unsigned first = one ? static_cast<unsigned>(std::max(1, std::atoi(one))) : 1u;
-  const unsigned last = one ? first : seeds;
+  std::vector<unsigned> seeds;
+  if (one) {
+    seeds.push_back(static_cast<unsigned>(std::max(1, std::atoi(one))));
+  } else {
+    const unsigned n = env ? static_cast<unsigned>(std::max(1, std::atoi(env))) : 3u;
+    for (unsigned seed = 1; seed <= n; ++seed) seeds.push_back(seed);
+    for (unsigned seed : kFoundSeeds)
+      if (seed > n) seeds.push_back(seed);
+  }
   for (const char* point : {"StdySt100", "StdySt77"}) {
-    for (unsigned seed = first; seed <= last; ++seed) {
+    for (unsigned seed : seeds) {
       SCOPED_TRACE(std::string(point) + " semilla " + std::to_string(seed));
       RandomSession(point, seed, 3000, tally);
       if (HasFatalFailure()) return;
     }
   }
   std::printf("operador aleatorio: %d acciones, %d rechazadas con su motivo, %d paradas por límites "
-              "(%d por desbordes tras entradas extremas), %d APAGAR\n",
-              tally.actions, tally.refused, tally.stops, tally.overflows, tally.quits);
+              "(%d por desbordes tras entradas extremas), %d APAGAR, %zu estados no finitos\n",
+              tally.actions, tally.refused, tally.stops, tally.overflows, tally.quits, tally.faults.size());
   for (const std::string& r : tally.reasons) std::printf("  parada: %s\n", r.c_str());
+  // every fault is shown with the actions before it and the first module that went non-finite;
+  // the last one in full, the others by their last line
+  for (std::size_t i = 0; i < tally.faults.size(); ++i) {
+    const std::string& f = tally.faults[i];
+    ADD_FAILURE() << (i + 1 == tally.faults.size() ? f : f.substr(f.rfind("\n  primer") + 1));
+  }
   EXPECT_GT(tally.actions, one ? 100 : 1000);
 }
 

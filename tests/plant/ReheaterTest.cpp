@@ -266,4 +266,40 @@ TEST(Reheater, GasHeatIsStoredInSteamAndMetal) {
   EXPECT_GT(heatCap[1], heatCap[0]);
 }
 
+// With the turbine valves nearly shut the HP extraction takes more than the turbine passes and the
+// exhaust flows back out of the reheater; the spray, opened on a hot reheater, brings the net
+// inflow through zero. The mixture still lies between its two streams, and the volume's energy
+// still balances what the streams carry.
+TEST(Reheater, ReversedExhaustWithSprayKeepsAMixtureBetweenItsStreams) {
+  struct Case {
+    double exhFlow, tilt;  // lb/s, BurnerTiltPos
+  };
+  // spray 5 lb/s at a tilt of 1.9: net inflows of +0.01, 0, -0.01 and -4.9 lb/s; 50 lb/s against
+  // 5 lb/s back; no spray and no exhaust at all
+  const Case cases[] = {{-4.99, 1.9}, {-5.0, 1.9}, {-5.01, 1.9}, {-9.9, 1.9}, {-5.0, 1.0},
+                        {0.0, 2.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exhFlow);
+    Sim s;
+    SetStates(s, kFullLoad);
+    SetColdReheat(s);
+    s.p.HpExhFlow = c.exhFlow;
+    s.p.BurnerTiltPos = c.tilt;
+    s.p.FwPmpOutEnth = 300.0;  // Btu/lb
+    Rhtr2(s.p);
+    EXPECT_GE(s.p.ReHtrInEnth, s.p.FwPmpOutEnth);
+    EXPECT_LE(s.p.ReHtrInEnth, s.p.HpTurbExhEnth);
+    EXPECT_TRUE(std::isfinite(s.p.ReHtrMeanTemp));
+    EXPECT_GT(s.p.ReHtrMeanTemp, 0.0);
+    EXPECT_GT(s.p.ReHtrHeatCap, 0.0);
+    // mass and energy: what the two streams carry, whichever way the exhaust flows
+    EXPECT_NEAR(s.p.dReHtrDens * kVolume, c.exhFlow + s.p.ReHtrSprayFlow - s.p.HotReHtrFlow,
+                kFlowRoundTol);
+    const double enthIn = c.exhFlow * s.p.HpTurbExhEnth + s.p.ReHtrSprayFlow * s.p.FwPmpOutEnth;
+    const double enthOut = s.p.HotReHtrFlow * s.p.ReHtrEnth;
+    EXPECT_NEAR(s.p.dReHtrEnth * s.p.ReHtrHeatCap, enthIn - enthOut + s.p.ReHtrHeat,
+                1e-12 * enthOut);
+  }
+}
+
 }  // namespace

@@ -123,11 +123,14 @@ const std::vector<ReferenceRun>& Runs() {
         "--at", "340:FeedWtrPanel:11=0", "--at", "350:TurbinePanel:8=1",
         "--at", "360:TurbinePanel:12", "--at", "380:TurbinePanel:8=0"},
        0, "c909682c74cb8f1f5e0f4cc00cefbb07fced31be6fff88c34284451280e4d33f"},
-      // the fuel station in MAN lowered twice: the drum fills and the run stops at a limit
+      // the fuel station in MAN, SUBIR pressed twice: the drum pressure climbs towards the critical
+      // pressure of water and the run stops at a limit (at 125.0 s, 3150 psia; recorded before the
+      // drum had that limit, it ran on to 128.4 s, 3205 psia, where its water volume leapt 355 ft³
+      // in 0.2 s as the fits' water and steam densities met, and stopped on a full drum)
       {"limit",
        {"--until", "300", "--at", "0:SteamPanel:18=2.5", "--at", "60:SteamPanel:7=0",
         "--at", "61:SteamPanel:11", "--at", "61:SteamPanel:11"},
-       3, "62f574510c429dc234177fcdb93aa12da1af19382a4730f39020ff6da41117d2"},
+       3, "dfff14169f02b127c48029870350c6a5f5fa28e93b1e12fd44dd2878eefda31e"},
   };
   return runs;
 }
