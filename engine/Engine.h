@@ -14,6 +14,7 @@
 #include "adaptive/AdaptiveLoop.h"
 #include "core/Plant.h"
 #include "core/integrator.h"
+#include "engine/alarms.h"
 
 struct RangeLimit;
 struct HoldupLimit;
@@ -71,6 +72,7 @@ struct Engine : ExecVars {
   std::span<const RangeLimit> rangeLimits;  // physical ranges monitored after each tick
   std::span<const HoldupLimit> holdupLimits;  // steam volumes that must outlast a step
   std::optional<LimitStop> limitStop;
+  AlarmBook alarms;  // the process alarms' states and history
   std::vector<Notice> notices;  // the outbox: taken and emptied by whoever presents the engine
 
   AdaptiveLoop& loop(int n) { return KREV[n - 1]; }

@@ -49,6 +49,17 @@ std::vector<CatalogueEntry> Build() {
     KREV_FIELDS(CALDA_CAT_FIELD)
 #undef CALDA_CAT_FIELD
   }
+  for (std::size_t i = 0; i < kAlarmCount; ++i) {
+    const AlarmDef& a = kAlarms[i];
+    add("Alm" + std::string(a.name), VarType::Int, "",
+        "alarma: " + std::string(a.text) +
+            " (0 normal, 1 activa sin reconocer, 2 activa reconocida, 3 normal sin reconocer)",
+        [i](Engine& e) -> void* { return &e.alarms.state[i]; });
+  }
+  add("AlarmsActive", VarType::Int, "", "alarmas activas, reconocidas o no",
+      [](Engine& e) -> void* { return &e.alarms.active; });
+  add("AlarmsUnacked", VarType::Int, "", "alarmas que esperan reconocimiento (activas o ya normales)",
+      [](Engine& e) -> void* { return &e.alarms.unacked; });
   return c;
 }
 

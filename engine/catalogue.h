@@ -24,6 +24,6 @@ struct CatalogueEntry {
 };
 
 // All entries: plant variables in declaration order, then the executive, then the three adaptive
-// loops.
+// loops, then the process alarms.
 const std::vector<CatalogueEntry>& Catalogue();
 const CatalogueEntry* FindVariable(std::string_view name);

@@ -350,12 +350,14 @@ std::optional<Refusal> StepRefusal(const Engine& e) {
 namespace {
 
 // Frozen by a limit of simulation, the run only ends: what would change the plant, the loops or
-// the run is refused and says so. The panels may still be opened and closed; the operating points
-// and tests keep their own answer after START; the single step says it itself.
+// the run is refused and says so. The panels may still be opened and closed and the alarms
+// acknowledged; the operating points and tests keep their own answer after START; the single step
+// says it itself.
 bool PassesWhenFrozen(const Command& c) {
   return std::holds_alternative<QuitRun>(c) || std::holds_alternative<TogglePanel>(c) ||
          std::holds_alternative<HidePanel>(c) || std::holds_alternative<StepRun>(c) ||
-         std::holds_alternative<ChooseOperatingPoint>(c) || std::holds_alternative<ArmTest>(c);
+         std::holds_alternative<ChooseOperatingPoint>(c) || std::holds_alternative<ArmTest>(c) ||
+         std::holds_alternative<AcknowledgeAlarm>(c);
 }
 
 std::optional<Refusal> FrozenRefusal(const Engine& e) {
@@ -415,6 +417,14 @@ std::optional<Refusal> Apply(Engine& e, const Command& command) {
           [&](const HidePanel& c) -> std::optional<Refusal> {
             ShownFlag(e, c.panel) = 0;
             return std::nullopt;
+          },
+          [&](const AcknowledgeAlarm& c) -> std::optional<Refusal> {
+            if (c.alarm == 0) {
+              if (AckAllAlarms(e) > 0) return std::nullopt;
+              return Quiet("Ninguna alarma espera reconocimiento.");
+            }
+            if (AckAlarm(e, static_cast<std::size_t>(c.alarm - 1))) return std::nullopt;
+            return Quiet("La alarma " + std::string(kAlarms[c.alarm - 1].name) + " no espera reconocimiento.");
           },
       },
       command);

@@ -95,10 +95,18 @@ struct HidePanel {
   ShownPanel panel;
 };
 
+// ---- process alarms ----
+
+// Acknowledges one alarm (1 .. kAlarmCount, the order of kAlarms), or every alarm that waits (0).
+struct AcknowledgeAlarm {
+  int alarm;
+};
+
 using Command =
     std::variant<SetStation, ToggleStationMode, MoveStationOutput, SetAdaptive, SetAdaptiveMode,
                  MoveAdaptiveOutput, ChooseOperatingPoint, ArmTest, SetTestStart, MarkTestLoop,
-                 ConfirmTest, StartRun, PauseRun, QuitRun, StepRun, TogglePanel, HidePanel>;
+                 ConfirmTest, StartRun, PauseRun, QuitRun, StepRun, TogglePanel, HidePanel,
+                 AcknowledgeAlarm>;
 
 // Why a command changed nothing.
 struct Refusal {

@@ -7,6 +7,7 @@
 #include "adaptive/AdaptiveLoop.h"
 #include "adaptive/AdaptiveStep.h"
 #include "core/integrator.h"
+#include "engine/alarms.h"
 #include "engine/limits.h"
 
 namespace {
@@ -116,5 +117,6 @@ TickReport Tick(Engine& e) {
     e.NextDisplayTime = e.NextDisplayTime + kDisplayPeriod;
   }
   CheckSimulationLimits(e);
+  r.alarmsChanged = EvaluateAlarms(e);  // on the state the tick ends with, frozen or not
   return r;
 }

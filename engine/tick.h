@@ -21,6 +21,7 @@ struct TickReport {
   bool displayDue = false;  // a plant display refresh is due (once per simulated second)
   bool sampled = false;     // some loop took a sample
   bool testActed = false;   // the test acted on some loop (its mark, mode or estimator)
+  bool alarmsChanged = false;  // some process alarm was raised or cleared
   std::array<LoopTickEvents, 3> loops{};
 };
 
