@@ -79,6 +79,9 @@ inline constexpr auto kRangeLimits = [] {
     {"FeedPmpTurbSpeed", &Plant::FeedPmpTurbSpeed, kPositive, kNone, "bomba de alimentación detenida"},
     {"FDFanSpeed", &Plant::FDFanSpeed, kPositive, kNone, "ventiladores de tiro forzado detenidos"},
     {"IDFanSpeed", &Plant::IDFanSpeed, kPositive, kNone, "ventiladores de tiro inducido detenidos"},
+    // the draft network pushes air one way, from the FD fans to the stack: with both dampers shut
+    // and recirculated gas to pass its closure gave a negative air flow for 40 ticks, then no root
+    {"AirFlow", &Plant::AirFlow, 0.0, kNone, "el aire retrocede por los ventiladores de tiro forzado"},
   });
 }();
 // clang-format on

@@ -1,5 +1,6 @@
 #include "plant/arflow.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,6 +24,11 @@ constexpr double kFdEta0 = -6.96849e-05;
 constexpr double kIdEta2 = -1.12212e-06;  // ID fan efficiency: Wid², Wid·speed, speed² terms
 constexpr double kIdEta1 = 1.74023e-05;
 constexpr double kIdEta0 = 3.43528e-05;
+// The fan head terms divide by the damper opening. A closed damper (its actuator at the bottom of
+// its range, which an operator reaches in MAN) is taken at this opening: the network's limit as the
+// opening goes to zero, within a part in 10⁹, where y² scales with the opening and the head term
+// y²/v stays finite. Any opening above it is used as it is.
+constexpr double kClosedDamper = 1e-9;
 
 }  // namespace
 
@@ -30,6 +36,8 @@ int arflow(double nfd, double nid, double wfd, double wid, double Wgr, double Wf
            double vid, double& Wa, double& Wg, double& Wfd, double& Widt, double& Wid, double& P1,
            double& P2, double& P3, double& P4, double& P5, double& P6, double& etafd,
            double& etaid) {
+  vfd = std::max(vfd, kClosedDamper);
+  vid = std::max(vid, kClosedDamper);
   // loop closure P6 − kStackK·Widt² + kStackDraft = kAtmPress, with every flow written in terms
   // of the flow y of one FD fan (Wa = nfd·y, Wg = Wa + Wf + Wgr, Widt = Wa + Wf,
   // Wid = Widt/nid): A·y² + B·y + C = 0. The duct-to-ID-fan and stack losses act on the same flow

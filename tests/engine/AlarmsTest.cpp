@@ -1,6 +1,6 @@
 // Process alarms: none at the steady operating points; raised, acknowledged and cleared as the
-// annunciator's four states go, with the deadband; recorded in the history; refused acknowledgements
-// say why; catalogue variables like any other.
+// annunciator's four states go, with the deadband; recorded in the history; refused
+// acknowledgements say why; catalogue variables like any other.
 #include <gtest/gtest.h>
 
 #include <algorithm>

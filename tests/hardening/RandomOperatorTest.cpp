@@ -189,8 +189,10 @@ void RandomSession(const char* point, unsigned seed, int ticks, Tally& tally) {
 
 // Seeds that once led ordinary entries to a non-finite state, with what they found: a reheater
 // whose spray and reversed HP exhaust brought its inflow through zero (179, 297), a drum near the
-// critical pressure (356, 820), a crossover drained to a trace of steam (1240, 1456).
-constexpr unsigned kFoundSeeds[] = {179, 297, 356, 820, 1240, 1456};
+// critical pressure (356, 820), a crossover drained to a trace of steam (1240, 1456), FD dampers
+// shut (1700, 2976, 4803), the secondary superheater's steam flowing back against a full spray
+// (2823), both dampers shut with recirculated gas to pass (3507).
+constexpr unsigned kFoundSeeds[] = {179, 297, 356, 820, 1240, 1456, 1700, 2823, 2976, 3507, 4803};
 
 // Three seeds of 3000 ticks from each point and the found seeds; CALDA_RANDOM_SEEDS=N runs seeds 1
 // to N for a longer search (1500 seeds, 2.9 million actions, take about 90 s), CALDA_RANDOM_SEED=K

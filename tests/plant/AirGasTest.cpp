@@ -566,4 +566,25 @@ TEST(AirGasOperatingPoint, BanksAreCrossedInSeriesInGasFlowOrder) {
   }
 }
 
+// A damper at the bottom of its actuator's range is shut: the head terms divide by its opening.
+// The network is then its limit as the opening goes to zero: finite, with next to nothing through
+// the shut fans (near shut the flow goes as the square root of the opening). With the ID dampers
+// shut the fuel's gas has no way out but back through the FD fans: a negative air flow, which the
+// limits of simulation stop.
+TEST(AirGasNetwork, AShutDamperGivesTheNetworksLimitNotADivisionByZero) {
+  const NetworkCase& full = kNetworkCases[0];
+  const Network fdShut = Flows(full.wfd, full.wid, full.Wgr, full.Wf, 0.0, full.vid);
+  const Network fdHair = Flows(full.wfd, full.wid, full.Wgr, full.Wf, 1e-7, full.vid);
+  const Network idShut = Flows(full.wfd, full.wid, full.Wgr, full.Wf, full.vfd, 0.0);
+  for (const Network& n : {fdShut, idShut}) {
+    for (double v : {n.Wa, n.Wg, n.Widt, n.P2, n.P3, n.P6, n.etafd, n.etaid})
+      EXPECT_TRUE(std::isfinite(v));
+  }
+  EXPECT_GT(fdShut.Wa, 0.0);
+  EXPECT_LT(fdShut.Wa, 0.1);  // lb/s, against 1205.7 at full load
+  EXPECT_NEAR(fdShut.Wa / fdHair.Wa, std::sqrt(1e-9 / 1e-7), 1e-3);
+  EXPECT_LT(std::fabs(idShut.Widt), 0.1);  // nothing through the shut ID fans
+  EXPECT_LT(idShut.Wa, 0.0);
+}
+
 }  // namespace

@@ -343,4 +343,31 @@ TEST(Superheater, GasHeatGoesIntoItsOwnSuperheaterThroughSteamAndMetal) {
   }
 }
 
+// A throttle nearly shut under a full spray: the secondary's pressure rises above the primary's and
+// its steam flows back into the attemperator, against the spray. The mixture still lies between
+// its two streams and the secondary's energy still balances what they carry.
+TEST(Superheater, ReversedPrimarySteamWithSprayKeepsAMixtureBetweenItsStreams) {
+  for (double secDens : {3.4, 3.6, 4.0}) {  // lb/ft³: the secondary above the primary's pressure
+    SCOPED_TRACE(secDens);
+    Sim s;
+    SetStates(s, kFullLoad);
+    s.p.SecSupHtrDens = secDens;
+    s.p.SupHtrSprayAct = 1.0;  // full spray, 100 lb/s
+    s.p.TurbVlvPos = 0.05;
+    s.p.FwPmpOutEnth = 255.0;  // Btu/lb
+    s.p.SecSupHtrHeat = 1.0e5;
+    s.p.SecSupHtrMetalTemp = 1500.0;
+    Shtr2(s.p);
+    const double toMixer = s.p.PriSupHtrOutFlow - s.p.PriSupHtrBleedFlow;
+    ASSERT_LT(toMixer, 0.0);  // the primary steam flows back
+    EXPECT_GE(s.p.SecSupHtrInEnth, s.p.FwPmpOutEnth);
+    EXPECT_LE(s.p.SecSupHtrInEnth, s.p.PriSupHtrEnth);
+    EXPECT_GT(s.p.SecSupHtrHeatCap, 0.0);
+    const double enthIn = toMixer * s.p.PriSupHtrEnth + s.p.SupHtrSprayFlow * s.p.FwPmpOutEnth;
+    const double enthOut = s.p.SecSupHtrOutFlow * s.p.SecSupHtrEnth;
+    EXPECT_NEAR(s.p.dSecSupHtrEnth * s.p.SecSupHtrHeatCap, enthIn - enthOut + s.p.SecSupHtrHeat,
+                1e-12 * (std::fabs(enthIn) + std::fabs(enthOut) + s.p.SecSupHtrHeat));
+  }
+}
+
 }  // namespace
