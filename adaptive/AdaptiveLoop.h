@@ -74,6 +74,9 @@ struct AdaptiveOutputVars {
   FIELD(double, Perf, 0.0, 0.0, 0.0, "", "índice de desempeño (IaeErr + IaeOut)") \
   FIELD(double, IaeErr, 0.0, 0.0, 0.0, "", "suma de |error/referencia| durante la prueba") \
   FIELD(double, IaeOut, 0.0, 0.0, 0.0, "", "suma de |salida/Umax| durante la prueba") \
+  FIELD(double, TestPerf, 0.0, 0.0, 0.0, "", "resultado de la prueba: índice de desempeño al fin de la rampa más el retardo") \
+  FIELD(double, TestIaeErr, 0.0, 0.0, 0.0, "", "resultado de la prueba: suma de |error/referencia|") \
+  FIELD(double, TestIaeOut, 0.0, 0.0, 0.0, "", "resultado de la prueba: suma de |salida/Umax|") \
   FIELD(double, UPast, 0.0, 0.0, 0.0, "señal", "parte de la próxima salida calculada con muestras pasadas") \
   FIELD(int, SampleCount, 1, 1, 1, "pasos", "contador de pasos hasta la próxima muestra del controlador") \
   FIELD(int, InTest, 0, 0, 0, "", "el lazo participa en la prueba de rampa") \

@@ -24,7 +24,7 @@ namespace {
 
 constexpr double kTick = 0.1;  // s of simulated time per tick
 // The longest simulated time a run may ask for (about 31 years): its tick count stays exact.
-constexpr double kMaxTime = 1e9;  // s
+constexpr double kMaxTime = kMaxRunTime;  // s
 
 // A refusal of the command line: one line on stderr, status 2.
 struct BadInput {

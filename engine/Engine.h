@@ -27,6 +27,7 @@ struct HoldupLimit;
   VAR(int, SimRunning, 0, "", "la simulación se inició (START)") \
   VAR(int, SimPaused, 0, "", "la simulación está en pausa") \
   VAR(double, NextDisplayTime, 1.0, "s", "tiempo simulado del próximo refresco de los paneles") \
+  VAR(double, StopAtTime, 0.0, "s", "tiempo simulado en que la corrida se pausa sola (0: ninguno)") \
   VAR(double, OpPointLoad, 0.0, "%", "punto de operación elegido: 100, 77.5, o 0 si ninguno") \
   VAR(double, TestStartTime, 0.0, "s", "inicio de la prueba de rampa") \
   VAR(double, TestEndTime, 0.0, "s", "fin de la rampa (duración hasta confirmar el panel de la prueba)") \
@@ -34,6 +35,7 @@ struct HoldupLimit;
   VAR(double, TestInitLoad, 0.0, "señal", "demanda de carga al inicio de la rampa") \
   VAR(int, Test1Armed, 0, "", "prueba 1 (100 % a 77.5 %) preparada") \
   VAR(int, Test2Armed, 0, "", "prueba 2 (77.5 % a 50 %) preparada") \
+  VAR(int, TestDone, 0, "", "la prueba terminó (fin de la rampa más el retardo) y guarda su resultado") \
   VAR(int, SteamPanelShown, 0, "", "panel de vapor desplegado") \
   VAR(int, SuperHtrPanelShown, 0, "", "panel del sobrecalentador desplegado") \
   VAR(int, ReHtrPanelShown, 0, "", "panel del recalentador desplegado") \

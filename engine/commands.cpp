@@ -340,6 +340,29 @@ int& ShownFlag(Engine& e, ShownPanel panel) {
   return e.EvalPanelShown;
 }
 
+namespace {
+
+// A run that pauses itself at the tick nearest `time`.
+std::optional<Refusal> ApplyRunUntil(Engine& e, double time) {
+  if (e.SimRunning != 1) return Refusal{"Aviso: Correr hasta", "La simulación no se ha iniciado: START primero."};
+  char text[200];
+  if (!(time > e.SimTime + e.SimDt / 2.0)) {
+    std::snprintf(text, sizeof text, "t = %.1f s ya pasó: la simulación está en t = %.1f s.", time,
+                  e.SimTime);
+    return Refusal{"Aviso: Correr hasta", text};
+  }
+  if (time > kMaxRunTime) {
+    std::snprintf(text, sizeof text, "t = %g s supera el máximo de %g s de tiempo simulado.", time,
+                  kMaxRunTime);
+    return Refusal{"Aviso: Correr hasta", text};
+  }
+  e.StopAtTime = time;
+  e.SimPaused = 0;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Refusal> StepRefusal(const Engine& e) {
   if (e.SimRunning != 1) return Quiet("la simulación no se ha iniciado (START)");
   if (e.limitStop) return Quiet("la simulación está detenida por un límite de simulación");
@@ -402,6 +425,7 @@ std::optional<Refusal> Apply(Engine& e, const Command& command) {
           },
           [&](const PauseRun&) -> std::optional<Refusal> {
             TogglePause(e);
+            if (e.SimPaused != 0) e.StopAtTime = 0.0;  // a pause cancels a pending stop
             return std::nullopt;
           },
           [&](const QuitRun&) -> std::optional<Refusal> {
@@ -409,6 +433,8 @@ std::optional<Refusal> Apply(Engine& e, const Command& command) {
             return std::nullopt;
           },
           [&](const StepRun&) { return SingleStep(e, [&] { Tick(e); }); },
+          [&](const RunUntil& c) { return ApplyRunUntil(e, c.time); },
+          [&](const RunFor& c) { return ApplyRunUntil(e, e.SimTime + c.seconds); },
           [&](const TogglePanel& c) -> std::optional<Refusal> {
             int& shown = ShownFlag(e, c.panel);
             shown = shown == 0 ? 1 : 0;

@@ -83,6 +83,15 @@ struct PauseRun {};  // pauses or resumes
 struct QuitRun {};
 // One tick while paused.
 struct StepRun {};
+// Runs (resuming a pause) and pauses at the tick nearest the simulated time `time`, s, at any
+// speed; PAUSE before then cancels it.
+struct RunUntil {
+  double time;
+};
+// The same, `seconds` of simulated time from now.
+struct RunFor {
+  double seconds;
+};
 
 // ---- panels whose display is recorded in the engine's flags ----
 
@@ -105,8 +114,8 @@ struct AcknowledgeAlarm {
 using Command =
     std::variant<SetStation, ToggleStationMode, MoveStationOutput, SetAdaptive, SetAdaptiveMode,
                  MoveAdaptiveOutput, ChooseOperatingPoint, ArmTest, SetTestStart, MarkTestLoop,
-                 ConfirmTest, StartRun, PauseRun, QuitRun, StepRun, TogglePanel, HidePanel,
-                 AcknowledgeAlarm>;
+                 ConfirmTest, StartRun, PauseRun, QuitRun, StepRun, RunUntil, RunFor, TogglePanel,
+                 HidePanel, AcknowledgeAlarm>;
 
 // Why a command changed nothing.
 struct Refusal {
@@ -114,6 +123,10 @@ struct Refusal {
   std::string text;
   bool shown = true;  // false: the panels say nothing (the control is only put back)
 };
+
+// The latest simulated time a run may be asked to reach, s (about 31 years: the tick count stays
+// exact).
+inline constexpr double kMaxRunTime = 1e9;
 
 // Title of the message of a command refused while a limit of simulation holds the run frozen.
 inline constexpr std::string_view kLimitRefusedTitle = "Límite de simulación";

@@ -87,6 +87,10 @@ std::optional<std::string> CheckCommand(const Command& c) {
   if (station >= kStationCount) return "no existe la estación " + std::to_string(station);
   if (const auto* t = std::get_if<ArmTest>(&c); t && (t->test < 1 || t->test > 3))
     return "no existe la prueba " + std::to_string(t->test) + " (son 1, 2 y 3)";
+  if (const auto* u = std::get_if<RunUntil>(&c); u && !std::isfinite(u->time))
+    return "el tiempo debe ser un número finito de segundos";
+  if (const auto* f = std::get_if<RunFor>(&c); f && !(std::isfinite(f->seconds) && f->seconds > 0.0))
+    return "la duración debe ser un número finito de segundos, mayor que 0";
   if (const auto* a = std::get_if<AcknowledgeAlarm>(&c);
       a && (a->alarm < 0 || static_cast<std::size_t>(a->alarm) > kAlarmCount))
     return "no existe la alarma " + std::to_string(a->alarm) + " (son 1 a " +

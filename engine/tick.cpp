@@ -48,9 +48,18 @@ void TestActions(Engine& e, TickReport& r) {
     }
   }
 
-  // B. end of the ramp plus the delay: the marked loops resume adaptation with a fresh estimator
+  // B. end of the ramp plus the delay: the indices every loop accumulated are kept as the test's
+  // result (the running ones go on adding); the marked loops resume adaptation with a fresh
+  // estimator
   const double T = e.TestEndTime + e.TestSwitchDelay;
   if (T <= t && t < T + e.SimDt) {
+    for (AdaptiveLoop& L : e.KREV) {
+      L.TestPerf = L.Perf;
+      L.TestIaeErr = L.IaeErr;
+      L.TestIaeOut = L.IaeOut;
+    }
+    e.TestDone = 1;
+    r.testActed = true;
     for (int n = 1; n <= 3; ++n) {
       if (!TakesPart(e, n, r)) continue;
       AdaptiveLoop& L = e.loop(n);
@@ -112,6 +121,12 @@ TickReport Tick(Engine& e) {
   IntegrationStep(e);
   AdaptiveSampling(e, r);
   e.SimTime = e.SimTime + e.SimDt;
+  // a stop asked for (RunUntil): the first tick within half a step of it is the nearest to it
+  if (e.StopAtTime > 0.0 && e.SimTime >= e.StopAtTime - e.SimDt / 2.0) {
+    e.SimPaused = 1;
+    e.StopAtTime = 0.0;
+    r.stoppedAtTime = true;
+  }
   if (e.NextDisplayTime <= e.SimTime) {
     r.displayDue = true;
     e.NextDisplayTime = e.NextDisplayTime + kDisplayPeriod;

@@ -22,6 +22,7 @@ struct TickReport {
   bool sampled = false;     // some loop took a sample
   bool testActed = false;   // the test acted on some loop (its mark, mode or estimator)
   bool alarmsChanged = false;  // some process alarm was raised or cleared
+  bool stoppedAtTime = false;  // the run paused itself at the time asked for (RunUntil)
   std::array<LoopTickEvents, 3> loops{};
 };
 

@@ -140,4 +140,41 @@ TEST(Commands, AFrozenRunTakesOnlyQuitAndThePanels) {
   MustApply(e, QuitRun{});
 }
 
+// "Run until" stops at the tick nearest the time asked for, whatever the speed (the engine ticks
+// until it pauses itself), resumes a paused run, and is refused before START, for a time gone by or
+// beyond 1e9 s, or for a non-finite one; PAUSE cancels it.
+TEST(Commands, RunUntilPausesAtTheTickNearestItsTime) {
+  Engine e;
+  const auto early = Apply(e, RunUntil{10.0});
+  ASSERT_TRUE(early);
+  EXPECT_NE(early->text.find("START"), std::string::npos);
+  MustApply(e, ChooseOperatingPoint{OperatingPointId::Load100});
+  MustApply(e, StartRun{});
+  MustApply(e, PauseRun{});
+  MustApply(e, RunUntil{12.34});  // resumes the paused run
+  EXPECT_EQ(e.SimPaused, 0);
+  int ticks = 0;
+  for (; e.SimPaused == 0 && ticks < 1000; ++ticks) Tick(e);
+  EXPECT_EQ(ticks, 123);  // 12.3 s is the tick nearest 12.34 s
+  EXPECT_NEAR(e.SimTime, 12.3, 1e-9);
+  EXPECT_EQ(e.StopAtTime, 0.0);
+  Ticks(e, 5);
+  EXPECT_NEAR(e.SimTime, 12.3, 1e-9);  // it stays paused
+
+  MustApply(e, RunFor{0.27});  // 12.57 s: 12.6 s is the nearest tick
+  for (ticks = 0; e.SimPaused == 0 && ticks < 1000; ++ticks) Tick(e);
+  EXPECT_EQ(ticks, 3);
+
+  for (const Command& c : {Command{RunUntil{e.SimTime}}, Command{RunUntil{2e9}},
+                           Command{RunUntil{std::nan("")}}, Command{RunFor{0.0}},
+                           Command{RunFor{-1.0}}}) {
+    EXPECT_TRUE(Apply(e, c));
+    EXPECT_EQ(e.SimPaused, 1);
+    EXPECT_EQ(e.StopAtTime, 0.0);
+  }
+  MustApply(e, RunUntil{100.0});
+  MustApply(e, PauseRun{});  // a pause cancels the stop
+  EXPECT_EQ(e.StopAtTime, 0.0);
+}
+
 }  // namespace

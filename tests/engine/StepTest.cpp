@@ -2,6 +2,7 @@
 // timelines, driven through the panels as the timer and the operator drive them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "adaptive/AdaptiveStep.h"
@@ -94,9 +95,13 @@ TEST(Step, LoadRampTestTimelines) {
     s->ui.pickMenu("StartFun");
 
     bool sawMode3 = false, sawMode2 = false;
+    std::array<double, 3> result{};  // each loop's index when the test ended
     while (s->SimTime < t0 + c.rampLength + c.switchDelay + 1.0) {
       ASSERT_FALSE(s->limitStop);
       const double t = s->SimTime;  // time at the start of the step
+      std::array<double, 3> perfBefore{};
+      for (int n = 1; n <= 3; ++n) perfBefore[n - 1] = s->loop(n).Perf;
+      const int doneBefore = s->TestDone;
       Tick(*s);
       if (t0 <= t && t < t0 + 0.1) {  // the start tick
         sawMode3 = true;
@@ -110,8 +115,15 @@ TEST(Step, LoadRampTestTimelines) {
         for (const AdaptiveLoop& L : s->KREV) EXPECT_EQ(L.EvalOn, 1);
       }
       const double T = t0 + c.rampLength + c.switchDelay;
+      EXPECT_EQ(s->TestDone, T <= t ? 1 : 0);
       if (T <= t && t < T + 0.1) {  // the switch tick
         sawMode2 = true;
+        // every loop's indices, as they stood when the test ended, are its result
+        EXPECT_EQ(doneBefore, 0);
+        for (int n = 1; n <= 3; ++n) {
+          EXPECT_EQ(s->loop(n).TestPerf, perfBefore[n - 1]);
+          result[n - 1] = s->loop(n).TestPerf;
+        }
         for (int n : {1, 3}) {
           const AdaptiveLoop& L = s->loop(n);
           EXPECT_EQ(L.Mode, 2);
@@ -127,6 +139,8 @@ TEST(Step, LoadRampTestTimelines) {
     }
     EXPECT_TRUE(sawMode3);
     EXPECT_TRUE(sawMode2);
+    // the running indices go on as before; the result stays
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(s->loop(n).TestPerf, result[n - 1]);
     // the demand stays at the last ramp value, within one step of the ramp of the end value
     EXPECT_NEAR(s->p.SP_LoadCtrlUnit, c.endLoad, 0.0125 * 0.1 + 1e-9);
     // loop 2 was not marked: it keeps its mode, but its evaluation flag was set by the ramp
