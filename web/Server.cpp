@@ -24,6 +24,7 @@
 #include "console/CaldaPl2.h"
 #include "console/commands.h"
 #include "web/Assets.h"
+#include "web/Gate.h"
 #include "web/Requests.h"
 
 extern char** environ;
@@ -41,11 +42,8 @@ constexpr auto kAnswerTimeout = std::chrono::seconds(5);         // simulation t
 // young is served as it is, so that polling pages cannot slow the simulation down.
 constexpr auto kSnapshotAge = std::chrono::milliseconds(100);
 constexpr std::size_t kMessagesKept = 256;                       // a page further behind resyncs
-constexpr std::size_t kMaxBody = 16 * 1024;
-constexpr int kHttpThreads = 64;                                  // each open stream holds one
 constexpr double kFastest = 1.0e6;                                // "as fast as possible"
 constexpr double kSlowest = 0.01;  // slower would look stopped while the page says it runs
-constexpr const char* kTokenCookie = "calda_clave";
 // Chart points per chart in one message: at high speed a page gets the newest of them (its charts
 // thin out); a page that opens gets the whole history.
 constexpr std::size_t kMaxPointsPerMessage = 120;
@@ -58,12 +56,20 @@ extern "C" void OnStopSignal(int) { g_stopRequested.store(true); }
 // The change messages, numbered; the simulation thread publishes, the streams read.
 class Feed {
  public:
+  // Told of every new message and of the close (set before anything is published).
+  std::function<void()> changed;
+
   std::uint64_t publish(std::string message) {
-    std::lock_guard lock(m_);
-    kept_.emplace_back(++seq_, std::move(message));
-    while (kept_.size() > kMessagesKept) kept_.pop_front();
-    cv_.notify_all();
-    return seq_;
+    std::uint64_t n = 0;
+    {
+      std::lock_guard lock(m_);
+      kept_.emplace_back(++seq_, std::move(message));
+      while (kept_.size() > kMessagesKept) kept_.pop_front();
+      cv_.notify_all();
+      n = seq_;
+    }
+    if (changed) changed();
+    return n;
   }
   std::uint64_t seq() const {
     std::lock_guard lock(m_);
@@ -90,9 +96,12 @@ class Feed {
     return !closed_;
   }
   void close() {
-    std::lock_guard lock(m_);
-    closed_ = true;
-    cv_.notify_all();
+    {
+      std::lock_guard lock(m_);
+      closed_ = true;
+      cv_.notify_all();
+    }
+    if (changed) changed();
   }
 
  private:
@@ -102,6 +111,21 @@ class Feed {
   std::uint64_t seq_ = 0;
   bool closed_ = false;
 };
+
+// The stream's bytes for the messages after `since`, as the page reads them: one "data:" line and
+// a blank line each, or a resync notice when the page missed messages no longer kept or they would
+// be more than `limit` bytes (the page then reloads the whole state). Nothing once the feed closed.
+std::optional<std::string> EventBytes(Feed& feed, std::uint64_t& since, std::size_t limit) {
+  static const std::string kResync = "data: {\"resync\":true}\n\n";
+  std::vector<std::string> messages;
+  bool resync = false;
+  if (!feed.next(since, messages, resync, std::chrono::milliseconds(0))) return std::nullopt;
+  if (resync) return kResync;
+  std::string bytes;
+  for (const std::string& m : messages) bytes += "data: " + m + "\n\n";
+  if (bytes.size() > limit) return kResync;
+  return bytes;
+}
 
 // ---- what the pages see ----
 
@@ -430,20 +454,6 @@ void Respond(httplib::Response& res, const std::optional<Outcome>& outcome) {
   Ok(res);
 }
 
-// The value of cookie `name` in a Cookie header ("a=1; b=2"), or empty.
-std::string CookieValue(const std::string& header, std::string_view name) {
-  std::size_t at = 0;
-  while (at < header.size()) {
-    const std::size_t end = std::min(header.find(';', at), header.size());
-    std::string_view pair(header.data() + at, end - at);
-    while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
-    if (pair.size() > name.size() && pair.substr(0, name.size()) == name && pair[name.size()] == '=')
-      return std::string(pair.substr(name.size() + 1));
-    at = end + 1;
-  }
-  return {};
-}
-
 bool IsLoopback(const std::string& address) {
   return address == "127.0.0.1" || address == "::1" || address == "localhost";
 }
@@ -454,14 +464,6 @@ std::string RandomToken() {
   std::string t;
   for (int i = 0; i < 32; ++i) t += hex[rd() % 16];
   return t;
-}
-
-// Compares without stopping at the first difference, so that timing tells nothing of the token.
-bool SameSecret(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
 }
 
 // A body as a JSON object, or the reason it is not one.
@@ -500,7 +502,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
       if (inUrl) given = req.get_param_value("token");
       if (given.empty()) given = CookieValue(req.get_header_value("Cookie"), kTokenCookie);
       if (!SameSecret(given, session.token())) {
-        Error(res, 401, "falta la clave de acceso o no es la correcta (vea la URL que calda imprimió)");
+        Error(res, 401, kKeyRefused);
         return httplib::Server::HandlerResponse::Handled;
       }
       if (inUrl)
@@ -550,20 +552,14 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
         return Error(res, 400, "«since» debe ser un número de mensaje (un entero de 0 en adelante)");
       since = n;
     }
-    res.set_chunked_content_provider(
-        "text/event-stream", [&session, since](std::size_t, httplib::DataSink& sink) mutable {
-          std::vector<std::string> messages;
-          bool resync = false;
-          if (!session.feed.next(since, messages, resync, kKeepAlive)) {
-            sink.done();
-            return false;
-          }
-          std::string chunk;
-          if (resync) chunk = "data: {\"resync\":true}\n\n";
-          for (const std::string& m : messages) chunk += "data: " + m + "\n\n";
-          if (chunk.empty()) chunk = ": sigo aquí\n\n";
-          return sink.write(chunk.data(), chunk.size());
-        });
+    // this worker writes only the head (a body without a length or chunks, that lasts as long as
+    // the connection); the streams' thread then writes the messages, so that no worker waits on it
+    if (!Gate::StreamFrom(since))
+      return Error(res, 503, "hay demasiados flujos de eventos abiertos: vuelva a intentarlo en unos segundos");
+    res.set_content_provider("text/event-stream", [](std::size_t, httplib::DataSink& sink) {
+      sink.done();
+      return true;
+    });
   });
 
   // An action runs on the simulation thread in its turn, and the answer says what it did: 400 for
@@ -667,28 +663,24 @@ int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& 
   Session session(s, loopback ? std::string() : RandomToken());
   s.ui.setSpeed(options.speed);
 
-  httplib::Server svr;
-  svr.new_task_queue = [] { return new httplib::ThreadPool(kHttpThreads); };
-  svr.set_payload_max_length(kMaxBody);
+  Gate svr(
+      session.token(),
+      [&session](std::uint64_t& since, std::size_t limit) { return EventBytes(session.feed, since, limit); },
+      ": sigo aquí\n\n", kKeepAlive);
+  session.feed.changed = [&svr] { svr.eventsChanged(); };
   // a failure inside a handler answers 500 with a plain reason, never the exception's text
   svr.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     Error(res, 500, "error interno del servidor");
   });
-  // SO_REUSEADDR only: a restart may rebind a port in TIME_WAIT, but a second server may not share
-  // a port a running one listens on (the library would also set SO_REUSEPORT)
-  svr.set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof yes);
-  });
   int port = options.port;
   const std::string bindAddress = options.listen == "localhost" ? "127.0.0.1" : options.listen;
   if (port == 0) {
-    port = svr.bind_to_any_port(bindAddress);
+    port = svr.bind(bindAddress, 0);
     if (port <= 0) {
       err << "calda: no se puede escuchar en " << options.listen << "\n";
       return 2;
     }
-  } else if (!svr.bind_to_port(bindAddress, port)) {
+  } else if (svr.bind(bindAddress, port) < 0) {
     err << "calda: no se puede escuchar en " << options.listen << ":" << port
         << " (¿el puerto está ocupado?); elija otro con --port N\n";
     return 2;
@@ -708,7 +700,7 @@ int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& 
   if (!loopback)
     out << "Aviso: escuchando fuera de la máquina local; la clave de acceso va en la URL.\n" << std::flush;
 
-  std::thread http([&svr] { svr.listen_after_bind(); });
+  std::thread http([&svr] { svr.run(); });
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   if (options.open) OpenInBrowser(url, err);
@@ -725,6 +717,7 @@ int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& 
   session.feed.close();
   svr.stop();
   http.join();
+  session.feed.changed = nullptr;
   s.ui.onPopup = nullptr;
   return 0;
 }
