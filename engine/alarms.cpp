@@ -13,6 +13,7 @@ bool Back(const AlarmDef& a, double v) {
 
 void Record(AlarmBook& book, double time, std::size_t alarm, AlarmEventKind kind, double value) {
   book.history.push_back({time, alarm, kind, value});
+  ++book.events;
   while (book.history.size() > AlarmBook::kHistoryKept) book.history.pop_front();
 }
 

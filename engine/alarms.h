@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string_view>
 
@@ -115,6 +116,7 @@ struct AlarmBook {
   int active = 0;   // alarms in state 1 or 2
   int unacked = 0;  // alarms in state 1 or 3
   std::deque<AlarmEvent> history;
+  std::uint64_t events = 0;  // every event recorded so far, the dropped ones included
 };
 
 // Checks every alarm against the plant's values at the engine's time; true if any changed state.

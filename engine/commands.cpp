@@ -342,19 +342,20 @@ int& ShownFlag(Engine& e, ShownPanel panel) {
 
 namespace {
 
-// A run that pauses itself at the tick nearest `time`.
+// A run that pauses itself at the tick nearest `time`. Its refusals are the answer to whoever
+// asked (no panel has this entry), not pop-ups.
 std::optional<Refusal> ApplyRunUntil(Engine& e, double time) {
-  if (e.SimRunning != 1) return Refusal{"Aviso: Correr hasta", "La simulación no se ha iniciado: START primero."};
+  if (e.SimRunning != 1) return Quiet("La simulación no se ha iniciado: START primero.");
   char text[200];
   if (!(time > e.SimTime + e.SimDt / 2.0)) {
     std::snprintf(text, sizeof text, "t = %.1f s ya pasó: la simulación está en t = %.1f s.", time,
                   e.SimTime);
-    return Refusal{"Aviso: Correr hasta", text};
+    return Quiet(text);
   }
   if (time > kMaxRunTime) {
     std::snprintf(text, sizeof text, "t = %g s supera el máximo de %g s de tiempo simulado.", time,
                   kMaxRunTime);
-    return Refusal{"Aviso: Correr hasta", text};
+    return Quiet(text);
   }
   e.StopAtTime = time;
   e.SimPaused = 0;

@@ -47,6 +47,8 @@ constexpr double kSlowest = 0.01;  // slower would look stopped while the page s
 // Chart points per chart in one message: at high speed a page gets the newest of them (its charts
 // thin out); a page that opens gets the whole history.
 constexpr std::size_t kMaxPointsPerMessage = 120;
+// The newest alarm events a page is sent (the engine keeps more).
+constexpr std::size_t kAlarmEventsShown = 200;
 
 std::atomic<bool> g_stopRequested{false};
 extern "C" void OnStopSignal(int) { g_stopRequested.store(true); }
@@ -255,6 +257,10 @@ class Session {
     Json run = RunState();
     if (run != lastRun_) msg["run"] = run;
     lastRun_ = std::move(run);
+    if (s_.alarms.events != alarmEventsSeen_) {
+      msg["alarms"] = AlarmsJson(false);
+      alarmEventsSeen_ = s_.alarms.events;
+    }
     if (!newPopups_.empty()) msg["popups"] = std::move(newPopups_);
     newPopups_ = Json::array();
     if (!dismissed_.empty()) msg["dismissed"] = std::move(dismissed_);
@@ -338,6 +344,7 @@ class Session {
              {"menu", std::move(menu)},
              {"panels", std::move(panels)},
              {"run", RunState()},
+             {"alarms", AlarmsJson(true)},
              {"popups", pending_}};
     return all.dump();
   }
@@ -370,6 +377,38 @@ class Session {
     }
   }
 
+  // The alarms' states, when each became active and the newest events of their history (oldest
+  // first); with their definitions for a page that loads.
+  Json AlarmsJson(bool withDefs) const {
+    const AlarmBook& book = s_.alarms;
+    Json a = Json::object();
+    if (withDefs) {
+      Json defs = Json::array();
+      for (std::size_t i = 0; i < kAlarmCount; ++i) {
+        const AlarmDef& d = kAlarms[i];
+        defs.push_back({{"n", i + 1}, {"name", d.name}, {"text", d.text}, {"unit", d.unit},
+                        {"priority", d.priority}, {"sense", d.sense == AlarmSense::High ? "high" : "low"},
+                        {"limit", d.limit}});
+      }
+      a["defs"] = std::move(defs);
+    }
+    a["states"] = book.state;
+    Json raised = Json::array();
+    for (double t : book.raisedAt) raised.push_back(Number(t));
+    a["raisedAt"] = std::move(raised);
+    static const char* kKinds[] = {"raised", "acked", "cleared"};
+    Json history = Json::array();
+    const std::size_t from = book.history.size() > kAlarmEventsShown ? book.history.size() - kAlarmEventsShown : 0;
+    for (std::size_t k = from; k < book.history.size(); ++k) {
+      const AlarmEvent& ev = book.history[k];
+      history.push_back({{"t", ev.time}, {"n", ev.alarm + 1}, {"kind", kKinds[static_cast<int>(ev.kind)]},
+                         {"value", Number(ev.value)}});
+    }
+    a["history"] = std::move(history);
+    a["events"] = book.events;
+    return a;
+  }
+
   Json RunState() const {
     const char* state = s_.ui.quitRequested() ? "ended"
                         : s_.limitStop        ? "frozen"
@@ -398,6 +437,7 @@ class Session {
   std::vector<PanelSeen> seen_;
   Clock::time_point lastPublish_{};
   Json lastRun_;
+  std::uint64_t alarmEventsSeen_ = 0;  // the alarm events already published
   Json pending_ = Json::array();     // pop-ups not yet dismissed
   Json newPopups_ = Json::array();   // since the last message
   Json dismissed_ = Json::array();   // since the last message
@@ -436,22 +476,21 @@ struct Outcome {
   int status = 200;     // 400 not taken, 409 dimmed by then, 200 otherwise
   std::string error;    // for 400 and 409
   std::string refused;  // the simulation's refusal, for 200
+  double simTime = 0.0;  // s, when the action ran (a PAUSE: where the run stopped)
 };
 
 Outcome Answered(Sim& s, const std::optional<std::string>& why) {
-  if (why) return {s.ui.lastRefusal().empty() ? 400 : 409, *why, {}};
-  if (s.lastRefusal) return {200, {}, s.lastRefusal->text};
-  return {};
+  if (why) return {s.ui.lastRefusal().empty() ? 400 : 409, *why, {}, s.SimTime};
+  if (s.lastRefusal) return {200, {}, s.lastRefusal->text, s.SimTime};
+  return {200, {}, {}, s.SimTime};
 }
 
 void Respond(httplib::Response& res, const std::optional<Outcome>& outcome) {
   if (!outcome) return Error(res, 503, "la simulación no responde");
   if (outcome->status != 200) return Error(res, outcome->status, outcome->error);
-  if (!outcome->refused.empty()) {
-    res.set_content(Json{{"ok", false}, {"refused", outcome->refused}}.dump(), "application/json; charset=utf-8");
-    return;
-  }
-  Ok(res);
+  Json answer{{"ok", outcome->refused.empty()}, {"simTime", outcome->simTime}};
+  if (!outcome->refused.empty()) answer["refused"] = outcome->refused;
+  res.set_content(answer.dump(), "application/json; charset=utf-8");
 }
 
 bool IsLoopback(const std::string& address) {
@@ -591,6 +630,44 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
       return Answered(s, s.ui.pickMenuNow(callback));
     });
     Respond(res, outcome);
+  });
+
+  // An alarm acknowledged ({"alarm": N}, 1 .. the number of alarms), or all of them ({"alarm": 0}).
+  svr.Post("/api/alarms/ack", [&session](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& n = (*body)["alarm"];
+    if (!n.is_number_integer() || n.get<std::int64_t>() < 0 ||
+        n.get<std::int64_t>() > static_cast<std::int64_t>(kAlarmCount))
+      return Error(res, 400, "«alarm» debe ser el número de una alarma (1 a " + std::to_string(kAlarmCount) +
+                                 "), o 0 para todas");
+    const int alarm = static_cast<int>(n.get<std::int64_t>());
+    Respond(res, Ask<Outcome>(session, [&session, alarm] {
+      Sim& s = session.sim();
+      Perform(s, AcknowledgeAlarm{alarm});
+      return Answered(s, std::nullopt);
+    }));
+  });
+
+  // Runs until a simulated time ({"until": T}) or for a time ({"for": S}), then pauses by itself.
+  svr.Post("/api/run", [&session](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& until = (*body)["until"];
+    const Json& span = (*body)["for"];
+    Command c;
+    if (until.is_number() && span.is_null()) {
+      c = RunUntil{until.get<double>()};
+    } else if (span.is_number() && until.is_null()) {
+      c = RunFor{span.get<double>()};
+    } else {
+      return Error(res, 400, "se requiere «until» (un tiempo simulado en s) o «for» (una duración en s)");
+    }
+    Respond(res, Ask<Outcome>(session, [&session, c] {
+      Sim& s = session.sim();
+      Perform(s, c);
+      return Answered(s, std::nullopt);
+    }));
   });
 
   svr.Post("/api/speed", [&session, &ui](const httplib::Request& req, httplib::Response& res) {

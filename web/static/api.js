@@ -63,3 +63,6 @@ export const menu = callback => post('/api/menu', { callback });
 export const setSpeed = factor => post('/api/speed', { factor });
 export const step = () => post('/api/step', {});
 export const dismiss = id => post('/api/dismiss', { id });
+export const ackAlarm = alarm => post('/api/alarms/ack', { alarm });
+// { until: T } or { for: S }
+export const run = how => post('/api/run', how);

@@ -8,6 +8,7 @@ import { WindowManager } from './panels.js';
 import { buildMainPanel } from './schematic.js';
 import { Popups, toast, showLimit, showEnded, hideEnded } from './dialogs.js';
 import { destroyAllCharts } from './charts.js';
+import { Alarms } from './alarms.js';
 import { isNum } from './format.js';
 
 const $ = sel => document.querySelector(sel);
@@ -45,12 +46,38 @@ const ctx = {
   },
 };
 
-const menuBar = new MenuBar($('#menubar'), cb => act(api.menu(cb)).catch(() => {}));
+// An answer the simulation refused ({ok: false, refused}) is said as a refusal is.
+function answered(promise) {
+  return act(promise).then(data => {
+    if (data && data.ok === false && data.refused) toast(data.refused);
+    return data;
+  });
+}
+
+// A PAUSE says where the run stopped: at speed the simulation goes on until the click reaches it.
+function menuAction(cb) {
+  const running = state.run.state === 'running';
+  const clickedAt = state.run.simTime;
+  return answered(api.menu(cb)).then(data => {
+    if (cb === 'PauseFun' && running && data && isNum(data.simTime) && isNum(clickedAt)) {
+      const past = data.simTime - clickedAt;
+      toast(`Pausa en t = ${data.simTime.toFixed(1)} s` +
+        (past >= 0.05 ? ` (${past.toFixed(1)} s después de lo que mostraba la página al pulsar)` : ''));
+    }
+    return data;
+  });
+}
+
+const alarms = new Alarms($('#alarm-banner'), document.body, n => answered(api.ackAlarm(n)));
+const menuBar = new MenuBar($('#menubar'), cb => menuAction(cb).catch(() => {}));
 const runBar = new RunBar($('#runbar'), {
-  menu: cb => act(api.menu(cb)),
+  menu: cb => menuAction(cb),
   speed: f => act(api.setSpeed(f)),
   step: () => act(api.step()),
+  run: how => answered(api.run(how)),
+  alarms: () => alarms.toggle(),
 });
+alarms.onCount = c => runBar.setAlarms(c);
 const popups = new Popups($('#modal-host'), id => act(api.dismiss(id)));
 const windows = new WindowManager(workspace, ctx);
 
@@ -101,6 +128,7 @@ function render(ui) {
     }
   }
   popups.reset(ui.popups || []);
+  alarms.reset(ui.alarms || {});
   applyRun(ui.run || {});
   state.loaded = true;
 }
@@ -137,6 +165,7 @@ function apply(msg) {
   }
   for (const [h, id, pts] of msg.points || []) view(h, id)?.chart?.append(pts);
   if (msg.run) applyRun(msg.run);
+  if (msg.alarms) alarms.update(msg.alarms);
   for (const p of msg.popups || []) popups.add(p);
   for (const id of msg.dismissed || []) popups.remove(id);
 }

@@ -120,7 +120,8 @@ export class MenuBar {
 }
 
 export class RunBar {
-  // actions: { menu(cb), speed(factor), step() } returning promises
+  // actions: { menu(cb), speed(factor), step(), run({until}|{for}), alarms() } returning promises
+  // (alarms() opens or closes the alarm list)
   constructor(host, actions) {
     this.actions = actions;
     this.run = { state: 'idle', simTime: 0, speed: 1, limit: null };
@@ -165,8 +166,55 @@ export class RunBar {
       if (!this.stepBtn.disabled) this.actions.step().catch(() => {});
     });
 
-    host.append(this.tools, this.state, this.time, speedBox, this.stepBtn);
+    // run until a simulated time, or for a number of seconds, then pause: exact at any speed
+    this.runForm = h('form', 'run-until');
+    this.runForm.id = 'run-until';
+    this.runMode = document.createElement('select');
+    this.runMode.id = 'run-mode';
+    this.runMode.title = 'Correr hasta un tiempo simulado, o durante unos segundos, y pausar';
+    for (const [v, t] of [['until', 'hasta t ='], ['for', 'durante']]) {
+      const o = document.createElement('option');
+      o.value = v;
+      o.textContent = t;
+      this.runMode.append(o);
+    }
+    this.runValue = document.createElement('input');
+    this.runValue.id = 'run-value';
+    this.runValue.type = 'text';
+    this.runValue.inputMode = 'decimal';
+    this.runValue.size = 6;
+    this.runValue.setAttribute('aria-label', 'segundos de tiempo simulado');
+    this.runGo = h('button', 'btn btn-tool run-go', 'Correr');
+    this.runGo.type = 'submit';
+    this.runForm.append(this.runMode, this.runValue, h('span', 'run-unit', 's'), this.runGo);
+    this.runForm.addEventListener('submit', e => {
+      e.preventDefault();
+      const v = Number(String(this.runValue.value).trim().replace(',', '.'));
+      if (!Number.isFinite(v) || String(this.runValue.value).trim() === '') {
+        this.runValue.focus();
+        return;
+      }
+      this.actions.run({ [this.runMode.value]: v }).catch(() => {});
+    });
+
+    this.alarmBtn = h('button', 'btn btn-tool alarm-btn');
+    this.alarmBtn.id = 'alarm-button';
+    this.alarmBtn.type = 'button';
+    this.alarmBtn.title = 'Lista de alarmas (activas e historial)';
+    this.alarmLabel = h('span', '', 'Alarmas');
+    this.alarmCount = h('span', 'alarm-count', '0');
+    this.alarmBtn.append(this.alarmLabel, this.alarmCount);
+    this.alarmBtn.addEventListener('click', () => this.actions.alarms());
+
+    host.append(this.tools, this.state, this.time, speedBox, this.stepBtn, this.runForm, this.alarmBtn);
     this.update(this.run);
+  }
+
+  // The alarm button's count: active alarms, coloured by the most urgent one that waits.
+  setAlarms({ active, unacked, top }) {
+    this.alarmCount.textContent = String(active);
+    this.alarmBtn.dataset.waiting = unacked > 0 ? String(top) : '';
+    this.alarmBtn.dataset.active = active > 0 ? 'yes' : 'no';
   }
 
   // Quick START / PAUSE buttons, for the items of the menu that exist.
@@ -212,6 +260,7 @@ export class RunBar {
     const ended = st === 'ended';
     this.stepBtn.disabled = st !== 'paused';
     this.speed.disabled = ended;
+    this.runGo.disabled = !(st === 'running' || st === 'paused');
     for (const b of this.tools.querySelectorAll('button')) {
       b.disabled = ended;
       b.classList.toggle('active',

@@ -431,7 +431,7 @@ export function buildMainPanel(panel, ctx, register) {
       svg.classList.toggle('running', state === 'running');
       const texts = {
         idle: 'Simulación detenida: pulse START (menú Simulación) para iniciarla.',
-        paused: 'Simulación en pausa: START para continuar, «Paso» para avanzar un paso.',
+        paused: 'Simulación en pausa: PAUSE de nuevo para continuar, «Paso» para avanzar un paso, «Correr» hasta un tiempo.',
       };
       hint.textContent = texts[state] || '';
       hint.hidden = !texts[state];

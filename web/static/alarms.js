@@ -1,0 +1,214 @@
+// Process alarms as a control room shows them: a banner under the top bar with the newest alarm
+// that waits for acknowledgement (red for priority 1, amber for priority 2, the only places those
+// colours mean anything), and the alarm list: the alarms active or waiting, with their times and
+// a button to acknowledge each, and the history of what happened to them, newest first.
+
+import { formatSimTime, isNum } from './format.js';
+
+const secs = t => (isNum(t) ? `${t.toFixed(1)} s` : '—');
+
+const STATE_TEXT = ['Normal', 'Activa, sin reconocer', 'Activa, reconocida', 'Normal, sin reconocer'];
+const EVENT_TEXT = { raised: 'Activa', acked: 'Reconocida', cleared: 'Normal' };
+
+function h(tag, cls, text) {
+  const el = document.createElement(tag);
+  if (cls) el.className = cls;
+  if (text !== undefined) el.textContent = text;
+  return el;
+}
+
+function valueText(v, unit) {
+  if (!isNum(v)) return '—';
+  const digits = Math.abs(v) >= 100 ? 1 : Math.abs(v) >= 1 ? 2 : 3;
+  return `${v.toFixed(digits)} ${unit}`;
+}
+
+export class Alarms {
+  // banner: the element under the top bar; host: where the list's window goes;
+  // ack(n) -> Promise acknowledges alarm n (1..N), or all (0).
+  constructor(banner, host, ack) {
+    this.banner = banner;
+    this.host = host;
+    this.ack = ack;
+    this.defs = [];
+    this.states = [];
+    this.raisedAt = [];
+    this.history = [];
+    this.list = null; // the list's window while open
+    this.tab = 'active';
+    this.onCount = () => {};
+    document.addEventListener('keydown', e => {
+      if (e.key === 'Escape' && this.list && this.list.contains(document.activeElement)) this.close();
+    });
+  }
+
+  reset(a) {
+    this.defs = (a && a.defs) || [];
+    this.update(a || {});
+  }
+
+  update(a) {
+    if (Array.isArray(a.states)) this.states = a.states;
+    if (Array.isArray(a.raisedAt)) this.raisedAt = a.raisedAt;
+    if (Array.isArray(a.history)) this.history = a.history;
+    this.renderBanner();
+    if (this.list) this.renderList();
+    this.onCount(this.counts());
+  }
+
+  counts() {
+    let active = 0, unacked = 0, top = 0;
+    this.states.forEach((s, i) => {
+      if (s === 1 || s === 2) active += 1;
+      if (s === 1 || s === 3) {
+        unacked += 1;
+        const p = this.defs[i] ? this.defs[i].priority : 2;
+        top = top === 0 ? p : Math.min(top, p);
+      }
+    });
+    return { active, unacked, top };
+  }
+
+  // The alarms to show, most urgent first: waiting before acknowledged, priority 1 before 2,
+  // newest first.
+  shown() {
+    const rank = s => (s === 1 ? 0 : s === 3 ? 1 : 2);
+    return this.states
+      .map((s, i) => ({ i, s, def: this.defs[i] || { priority: 2, text: '?', unit: '' }, t: this.raisedAt[i] }))
+      .filter(a => a.s !== 0)
+      .sort((a, b) => rank(a.s) - rank(b.s) || a.def.priority - b.def.priority || (b.t || 0) - (a.t || 0));
+  }
+
+  renderBanner() {
+    const list = this.shown();
+    const { active, unacked } = this.counts();
+    this.banner.textContent = '';
+    this.banner.hidden = list.length === 0;
+    if (!list.length) return;
+    const first = list[0];
+    this.banner.dataset.priority = String(first.def.priority);
+    this.banner.dataset.waiting = unacked > 0 ? 'yes' : 'no';
+    const icon = h('span', 'ab-icon', '!');
+    icon.setAttribute('aria-hidden', 'true');
+    const main = h('div', 'ab-main');
+    const what = h('strong', 'ab-what', first.def.text);
+    const when = h('span', 'ab-when', `desde ${formatSimTime(first.t)} · ${STATE_TEXT[first.s]}`);
+    const count = h('span', 'ab-count',
+      `${active} ${active === 1 ? 'activa' : 'activas'} · ${unacked} sin reconocer`);
+    main.append(what, when, count);
+    const actions = h('div', 'ab-actions');
+    const all = h('button', 'btn ab-ack', 'Reconocer todas');
+    all.type = 'button';
+    all.disabled = unacked === 0;
+    all.addEventListener('click', () => this.ack(0).catch(() => {}));
+    const open = h('button', 'btn ab-open', 'Lista de alarmas');
+    open.type = 'button';
+    open.addEventListener('click', () => this.open());
+    actions.append(all, open);
+    this.banner.append(icon, main, actions);
+  }
+
+  toggle() {
+    if (this.list) this.close();
+    else this.open();
+  }
+
+  open() {
+    if (!this.list) {
+      const win = h('section', 'alarm-list');
+      win.setAttribute('role', 'dialog');
+      win.setAttribute('aria-label', 'Lista de alarmas');
+      win.tabIndex = -1;
+      this.list = win;
+      this.host.append(win);
+    }
+    this.renderList();
+    this.list.focus();
+  }
+
+  close() {
+    if (!this.list) return;
+    this.list.remove();
+    this.list = null;
+  }
+
+  renderList() {
+    const win = this.list;
+    win.textContent = '';
+    const head = h('header', 'al-head');
+    head.append(h('h2', 'al-title', 'Alarmas'));
+    const tabs = h('div', 'al-tabs');
+    tabs.setAttribute('role', 'tablist');
+    for (const [id, label] of [['active', 'Activas'], ['history', 'Historial']]) {
+      const b = h('button', 'al-tab', label);
+      b.type = 'button';
+      b.setAttribute('role', 'tab');
+      b.setAttribute('aria-selected', String(this.tab === id));
+      b.addEventListener('click', () => { this.tab = id; this.renderList(); });
+      tabs.append(b);
+    }
+    const all = h('button', 'btn al-ack-all', 'Reconocer todas');
+    all.type = 'button';
+    all.disabled = this.counts().unacked === 0;
+    all.addEventListener('click', () => this.ack(0).catch(() => {}));
+    const close = h('button', 'al-close', '×');
+    close.type = 'button';
+    close.title = 'Cerrar (Esc)';
+    close.setAttribute('aria-label', 'Cerrar la lista de alarmas');
+    close.addEventListener('click', () => this.close());
+    head.append(tabs, all, close);
+    win.append(head);
+
+    const body = h('div', 'al-body');
+    if (this.tab === 'active') body.append(this.activeTable());
+    else body.append(this.historyTable());
+    win.append(body);
+  }
+
+  activeTable() {
+    const rows = this.shown();
+    if (!rows.length) return h('p', 'al-empty', 'Ninguna alarma activa ni por reconocer.');
+    const table = h('table', 'al-table');
+    const hr = h('tr');
+    for (const t of ['Prioridad', 'Desde', 'Alarma', 'Límite', 'Estado', '']) hr.append(h('th', '', t));
+    table.append(hr);
+    for (const a of rows) {
+      const tr = h('tr', `al-row st-${a.s} pr-${a.def.priority}`);
+      tr.dataset.alarm = a.def.name || '';
+      tr.append(h('td', 'al-pr', String(a.def.priority)));
+      tr.append(h('td', 'al-t', secs(a.t)));
+      tr.append(h('td', 'al-text', a.def.text));
+      tr.append(h('td', 'al-limit', `${a.def.sense === 'high' ? '>' : '<'} ${valueText(a.def.limit, a.def.unit)}`));
+      tr.append(h('td', 'al-state', STATE_TEXT[a.s]));
+      const td = h('td', 'al-act');
+      if (a.s === 1 || a.s === 3) {
+        const b = h('button', 'btn al-ack', 'Reconocer');
+        b.type = 'button';
+        b.addEventListener('click', () => this.ack(a.i + 1).catch(() => {}));
+        td.append(b);
+      }
+      tr.append(td);
+      table.append(tr);
+    }
+    return table;
+  }
+
+  historyTable() {
+    if (!this.history.length) return h('p', 'al-empty', 'Todavía no ha pasado nada.');
+    const table = h('table', 'al-table');
+    const hr = h('tr');
+    for (const t of ['t', 'Alarma', 'Suceso', 'Valor']) hr.append(h('th', '', t));
+    table.append(hr);
+    for (let k = this.history.length - 1; k >= 0; --k) {
+      const e = this.history[k];
+      const def = this.defs[e.n - 1] || { text: '?', unit: '', priority: 2 };
+      const tr = h('tr', `al-row ev-${e.kind} pr-${def.priority}`);
+      tr.append(h('td', 'al-t', secs(e.t)));
+      tr.append(h('td', 'al-text', def.text));
+      tr.append(h('td', 'al-event', EVENT_TEXT[e.kind] || e.kind));
+      tr.append(h('td', 'al-value', valueText(e.value, def.unit)));
+      table.append(tr);
+    }
+    return table;
+  }
+}
