@@ -37,9 +37,13 @@ struct Sim : Engine, PanelHandles {
   Sim& operator=(const Sim&) = delete;
 
   std::array<double, 2> FuelAirChartPair{};  // fuel and air actuator positions, chart 55 of SteamPanel
+  bool showingNotices = false;  // ShowNotices is showing the engine's notices
   std::optional<Refusal> lastRefusal;         // of the last command sent from the panels, if refused
   ui::Runtime ui;
 };
 
 // Shows the engine's notices as pop-ups, in the order raised, and empties the outbox.
+// While a notice of the engine is being shown, showingNotices is set: what the simulation itself
+// says (a limit, the test, a start from the full-load point) is for every page, even when it comes
+// in the answer of one page's action.
 void ShowNotices(Sim& s);

@@ -169,6 +169,12 @@ class Session {
  public:
   Session(Sim& s, std::string token) : s_(s), token_(std::move(token)) {
     s_.ui.onPopup = [this](const ui::Popup& p) {
+      // a page's own action: its messages are its answer's, shown on that page alone; what the
+      // simulation itself says goes to every page
+      if (capturing_ && !s_.showingNotices) {
+        captured_.push_back({{"title", p.title}, {"text", p.text}});
+        return;
+      }
       // the same message still waiting is not shown twice: it counts the repeats
       for (Json& waiting : pending_) {
         if (waiting["title"] == p.title && waiting["text"] == p.text) {
@@ -355,14 +361,27 @@ class Session {
     return std::nullopt;
   }
 
+  // A page accepted a message: pages opened from now on do not show it; the pages that show it
+  // keep it until each accepts it itself.
   void dismiss(std::int64_t id) {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
       if ((*it)["id"] == id) {
         pending_.erase(it);
-        dismissed_.push_back(id);
         return;
       }
     }
+  }
+
+  // Runs a page's action, keeping the messages it raises for that page's answer.
+  template <class F>
+  auto ForThisPage(F action, Json& popups) {
+    capturing_ = true;
+    captured_ = Json::array();
+    auto result = action();
+    capturing_ = false;
+    popups = std::move(captured_);
+    captured_ = Json::array();
+    return result;
   }
 
  private:
@@ -441,6 +460,8 @@ class Session {
   Json pending_ = Json::array();     // pop-ups not yet dismissed
   Json newPopups_ = Json::array();   // since the last message
   Json dismissed_ = Json::array();   // since the last message
+  bool capturing_ = false;           // a page's action runs: its messages are its own
+  Json captured_ = Json::array();
   std::int64_t popupId_ = 0;
 };
 
@@ -477,6 +498,7 @@ struct Outcome {
   std::string error;    // for 400 and 409
   std::string refused;  // the simulation's refusal, for 200
   double simTime = 0.0;  // s, when the action ran (a PAUSE: where the run stopped)
+  Json popups = Json::array();  // the messages the action raised, for the page that asked
 };
 
 Outcome Answered(Sim& s, const std::optional<std::string>& why) {
@@ -490,6 +512,7 @@ void Respond(httplib::Response& res, const std::optional<Outcome>& outcome) {
   if (outcome->status != 200) return Error(res, outcome->status, outcome->error);
   Json answer{{"ok", outcome->refused.empty()}, {"simTime", outcome->simTime}};
   if (!outcome->refused.empty()) answer["refused"] = outcome->refused;
+  if (!outcome->popups.empty()) answer["popups"] = outcome->popups;
   res.set_content(answer.dump(), "application/json; charset=utf-8");
 }
 
@@ -613,8 +636,11 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     auto outcome = Ask<Outcome>(session, [&session, c]() mutable {
       Sim& s = session.sim();
       s.lastRefusal.reset();
-      auto why = s.ui.commitNow(c.panel, c.control, std::move(c.input));
-      return Answered(s, why);
+      Json popups;
+      auto why = session.ForThisPage([&] { return s.ui.commitNow(c.panel, c.control, std::move(c.input)); }, popups);
+      Outcome o = Answered(s, why);
+      o.popups = std::move(popups);
+      return o;
     });
     Respond(res, outcome);
   });
@@ -627,7 +653,11 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     auto outcome = Ask<Outcome>(session, [&session, callback = std::get<0>(menu)] {
       Sim& s = session.sim();
       s.lastRefusal.reset();
-      return Answered(s, s.ui.pickMenuNow(callback));
+      Json popups;
+      auto why = session.ForThisPage([&] { return s.ui.pickMenuNow(callback); }, popups);
+      Outcome o = Answered(s, why);
+      o.popups = std::move(popups);
+      return o;
     });
     Respond(res, outcome);
   });

@@ -157,12 +157,15 @@ test('lo pequeño: trozos, intervalos, since, UTF-8 inválido, enteros y velocid
   assert.equal(crawl.status, 400);
 });
 
-test('los avisos que esperan están acotados y los repetidos se cuentan', async () => {
-  for (let i = 0; i < 300; ++i) await post(calda.url, '/api/menu', { callback: 'HelpFun' });
+// A page's own messages (the help) come in its answer: 300 of them leave nothing waiting for the
+// other pages, and the waiting ones stay bounded.
+test('los avisos que esperan están acotados y los de una página son solo suyos', async () => {
+  for (let i = 0; i < 300; ++i) {
+    const r = await post(calda.url, '/api/menu', { callback: 'HelpFun' });
+    assert.ok(r.body.popups[0].title.startsWith('Ayuda'));
+  }
   const s = await state(calda.url);
-  const help = s.popups.filter((p) => p.title.startsWith('Ayuda'));
-  assert.equal(help.length, 1);
-  assert.ok(help[0].count >= 300);
+  assert.equal(s.popups.filter((p) => p.title.startsWith('Ayuda')).length, 0);
   assert.ok(s.popups.length <= 256);
 });
 

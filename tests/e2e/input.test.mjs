@@ -208,7 +208,8 @@ test('un aviso que llega mientras se teclea no confirma el texto a medias; el fo
   const kp = field(8);
   await kp.click();
   await page.keyboard.type('2.4');
-  await post(calda.url, '/api/menu', { callback: 'HelpFun' });
+  // START without an operating point: the simulation tells every page it starts from 100 %
+  await post(calda.url, '/api/menu', { callback: 'StartFun' });
   const ok = page.locator('.dialog button.dialog-ok');
   await ok.waitFor();
   await sleep(200);

@@ -89,8 +89,9 @@ test('una sintonía, una estación en MAN con SUBIR, y un punto de ajuste bloque
   await ctl('SteamPanel', 60).click();
 });
 
-test('QUIT termina el proceso', async () => {
+test('QUIT, confirmado, termina el proceso', async () => {
   await menu('QuitFun');
+  await page.locator('.confirm-yes').click();
   assert.equal(await exited(calda.proc, 5000), 0);
   await until(async () => (await page.locator('#run-state').getAttribute('data-state')) === 'ended', 5000)
     .catch(() => {});  // the page may already have lost the server

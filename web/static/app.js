@@ -6,7 +6,7 @@ import * as api from './api.js';
 import { MenuBar, RunBar } from './menu.js';
 import { WindowManager } from './panels.js';
 import { buildMainPanel } from './schematic.js';
-import { Popups, toast, showLimit, showEnded, hideEnded } from './dialogs.js';
+import { Popups, toast, showLimit, showEnded, hideEnded, confirmDialog } from './dialogs.js';
 import { destroyAllCharts } from './charts.js';
 import { Alarms } from './alarms.js';
 import { isNum } from './format.js';
@@ -29,18 +29,38 @@ const workspace = $('#workspace');
 const limitBanner = $('#limit-banner');
 const connBanner = $('#conn-banner');
 
-// Every refused action is reported briefly and changes nothing on the page.
+// Every refused action is reported briefly and changes nothing on the page. The messages an action
+// raised come with its answer and are this page's alone: it accepts them without closing them on
+// the other pages.
+let ownPopups = 0;
 function act(promise) {
-  return promise.catch(err => {
+  return promise.then(data => {
+    for (const p of (data && data.popups) || []) popups.add({ ...p, id: 'own-' + (++ownPopups) });
+    return data;
+  }, err => {
     toast(err && err.message ? err.message : 'No se pudo completar la acción');
     throw err;
   });
 }
 
+// QUIT and APAGAR end the simulator for every page: the operator is asked first.
+function confirmQuit() {
+  return confirmDialog($('#modal-host'), {
+    title: 'Terminar el simulador',
+    text: 'El programa del simulador se cerrará y la simulación terminará para todas las páginas ' +
+      'abiertas. Lo que no se haya guardado se pierde.',
+    yes: 'Terminar',
+  });
+}
+const endsProgram = ctl => /^(TurnOff|QuitFun)$/.test(ctl.callback || '');
+
 const ctx = {
   forPanel(panel) {
     return {
-      commit: (ctl, value) => act(api.commit(panel.handle, ctl.id, value)),
+      commit: async (ctl, value) => {
+        if (endsProgram(ctl) && !(await confirmQuit())) return { ok: true, cancelled: true };
+        return act(api.commit(panel.handle, ctl.id, value));
+      },
       toast: msg => toast(msg),
     };
   },
@@ -49,13 +69,14 @@ const ctx = {
 // An answer the simulation refused ({ok: false, refused}) is said as a refusal is.
 function answered(promise) {
   return act(promise).then(data => {
-    if (data && data.ok === false && data.refused) toast(data.refused);
+    if (data && data.ok === false && data.refused && !(data.popups || []).length) toast(data.refused);
     return data;
   });
 }
 
 // A PAUSE says where the run stopped: at speed the simulation goes on until the click reaches it.
-function menuAction(cb) {
+async function menuAction(cb) {
+  if (cb === 'QuitFun' && !(await confirmQuit())) return { ok: true, cancelled: true };
   const running = state.run.state === 'running';
   const clickedAt = state.run.simTime;
   return answered(api.menu(cb)).then(data => {
@@ -78,7 +99,8 @@ const runBar = new RunBar($('#runbar'), {
   alarms: () => alarms.toggle(),
 });
 alarms.onCount = c => runBar.setAlarms(c);
-const popups = new Popups($('#modal-host'), id => act(api.dismiss(id)));
+const popups = new Popups($('#modal-host'),
+  id => (String(id).startsWith('own-') ? Promise.resolve() : act(api.dismiss(id))));
 const windows = new WindowManager(workspace, ctx);
 
 // ---- building the page from the full state ------------------------------------------------------
@@ -135,6 +157,8 @@ function render(ui) {
 
 function applyRun(run) {
   state.run = { ...state.run, ...run };
+  // every page says so as soon as it hears of it, not only once its connection fails
+  if (state.run.state === 'ended') showEnded(document.body, () => { failures = 0; reload(); });
   runBar.update(state.run);
   showLimit(limitBanner, state.run);
   if (state.main) state.main.setRunState(state.run.state);

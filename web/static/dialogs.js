@@ -102,6 +102,59 @@ export class Popups {
   }
 }
 
+// ---- a question before an action that cannot be undone -------------------------------------------
+// Resolves true for `yes`, false for `no`, Esc or a click outside; the focus starts on `no`, the
+// safe answer, and goes back where it was.
+export function confirmDialog(host, { title, text, yes, no = 'Cancelar' }) {
+  return new Promise(resolve => {
+    const had = document.activeElement;
+    const back = document.createElement('div');
+    back.className = 'dialog-backdrop confirm-backdrop';
+    const dlg = document.createElement('div');
+    dlg.className = 'dialog confirm-dialog';
+    dlg.setAttribute('role', 'alertdialog');
+    dlg.setAttribute('aria-modal', 'true');
+    const head = document.createElement('h2');
+    head.className = 'dialog-title';
+    head.textContent = title;
+    const body = document.createElement('div');
+    body.className = 'dialog-text';
+    body.textContent = text;
+    const foot = document.createElement('div');
+    foot.className = 'dialog-foot';
+    const cancel = document.createElement('button');
+    cancel.type = 'button';
+    cancel.className = 'btn confirm-no';
+    cancel.textContent = no;
+    const ok = document.createElement('button');
+    ok.type = 'button';
+    ok.className = 'btn btn-danger confirm-yes';
+    ok.textContent = yes;
+    foot.append(document.createElement('span'), cancel, ok);
+    dlg.append(head, body, foot);
+    back.append(dlg);
+    const done = answer => {
+      back.remove();
+      if (!host.querySelector('.dialog-backdrop')) document.body.classList.remove('modal-open');
+      if (had && had.isConnected) had.focus({ preventScroll: true });
+      resolve(answer);
+    };
+    cancel.addEventListener('click', () => done(false));
+    ok.addEventListener('click', () => done(true));
+    back.addEventListener('pointerdown', e => { if (e.target === back) done(false); });
+    dlg.addEventListener('keydown', e => {
+      if (e.key === 'Escape') { e.preventDefault(); done(false); }
+      if (e.key === 'Tab') {
+        e.preventDefault();
+        (document.activeElement === cancel ? ok : cancel).focus();
+      }
+    });
+    host.append(back);
+    document.body.classList.add('modal-open');
+    cancel.focus();
+  });
+}
+
 // ---- toasts -----------------------------------------------------------------------------------
 let toastHost = null;
 export function toast(message, kind = 'error') {
