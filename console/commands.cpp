@@ -149,6 +149,18 @@ void ShowPanel(Sim& s, ShownPanel p) {
     s.ui.HidePanel(PanelOf(s, p));
 }
 
+// SUBIR and BAJAR show the station's new output at once, not at the next display refresh (a
+// second of simulated time later, never while paused).
+void ShowStationOutput(Sim& s, StationId station) {
+  const std::string name = "Out_" + std::string(Station(station).loop);
+  for (const DisplayRow& row : DisplayRows()) {
+    if (row.name != name) continue;
+    const ui::PanelDef* panel = s.ui.panelDef(s.*row.panel);  // none before the panels are loaded
+    const ui::ControlDef* c = panel ? panel->find(row.control) : nullptr;
+    if (c && c->kind != ui::ControlKind::StripChart) s.ui.SetCtrlVal(s.*row.panel, row.control, row.value(s));
+  }
+}
+
 int LoopOf(const Command& c) {
   if (auto* a = std::get_if<SetAdaptive>(&c)) return a->loop;
   if (auto* m = std::get_if<SetAdaptiveMode>(&c)) return m->loop;
@@ -169,6 +181,9 @@ std::optional<Refusal> Perform(Sim& s, const Command& command) {
   std::visit(Overloaded{
                  [&](const SetStation& c) { ShowStation(s, c, r); },
                  [&](const ToggleStationMode& c) { ShowStationMode(s, c, r); },
+                 [&](const MoveStationOutput& c) {
+                   if (!r) ShowStationOutput(s, c.station);
+                 },
                  [&](const SetAdaptive& c) { ShowAdaptive(s, c, r, before); },
                  [&](const SetAdaptiveMode& c) { ShowAdaptiveMode(s, c, r, before); },
                  [&](const SetTestStart&) {

@@ -638,6 +638,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
       s.lastRefusal.reset();
       Json popups;
       auto why = session.ForThisPage([&] { return s.ui.commitNow(c.panel, c.control, std::move(c.input)); }, popups);
+      session.publish();  // what the action changed reaches the pages now, not at the next period
       Outcome o = Answered(s, why);
       o.popups = std::move(popups);
       return o;
@@ -655,6 +656,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
       s.lastRefusal.reset();
       Json popups;
       auto why = session.ForThisPage([&] { return s.ui.pickMenuNow(callback); }, popups);
+      session.publish();
       Outcome o = Answered(s, why);
       o.popups = std::move(popups);
       return o;

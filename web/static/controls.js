@@ -123,7 +123,12 @@ function input(ctl, ctx, opts = {}) {
     answeredAt = 0;
     el.classList.add('pending');
     ctx.commit(ctl, v).then(
-      () => {
+      data => {
+        // refused: the program kept its value, shown again at once
+        if (data && data.ok === false) {
+          if (pending === text) settle();
+          return;
+        }
         // The new value normally arrives on the stream; if the server kept the old value
         // nothing arrives, so fall back to the last known value after a moment.
         answeredAt = performance.now();
@@ -343,7 +348,11 @@ function selector(ctl, ctx, opts = {}) {
     el.classList.add('pending');
     show();
     ctx.commit(ctl, v).then(
-      () => {
+      data => {
+        if (data && data.ok === false) {  // refused: the program's value, shown again at once
+          if (target === v) done();
+          return;
+        }
         answeredAt = performance.now();
         setTimeout(() => { if (target === v) done(); }, 1500);
       },
