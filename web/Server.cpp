@@ -436,6 +436,11 @@ class Session {
                                               : "running";
     const double speed = s_.ui.speed();
     Json run{{"state", state}, {"simTime", s_.SimTime}, {"speed", speed >= kFastest ? 0.0 : speed}};
+    // the figures an operator watches first, of the last tick: power against the load demand
+    // (5 = 600 MW), main-steam pressure, drum level
+    if (s_.SimRunning == 1)
+      run["plant"] = {{"demand", Number(120.0 * s_.p.SP_LoadCtrlUnit)}, {"power", Number(s_.p.TurbPowerMW)},
+                      {"pressure", Number(s_.p.SupHtrOutPress)}, {"drumLevel", Number(s_.p.DrumLevel)}};
     if (s_.limitStop) {
       run["limit"] = {{"name", s_.limitStop->name}, {"value", Number(s_.limitStop->value)},
                       {"time", s_.limitStop->time}, {"reason", s_.limitStop->reason}};

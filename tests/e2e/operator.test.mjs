@@ -34,6 +34,12 @@ test('el punto de 100 %, START, y el tiempo y la potencia avanzan', async () => 
   await until(async () => (await page.locator('#run-state').getAttribute('data-state')) === 'running');
   await until(async () => (await simTime()) >= 2, 10000);
   assert.ok(Math.abs((await num('MainPanel', 9)) - 600) < 1, 'potencia en MW');
+  // the figures watched first, under the schematic's title: power on its demand, 2415 psia, level 0
+  const figure = async (name) => Number(await page.locator(`[data-figure="${name}"]`).getAttribute('data-value'));
+  assert.ok(Math.abs((await figure('power')) - 600) < 1);
+  assert.ok(Math.abs((await figure('pressure')) - 2415) < 2);
+  assert.ok(Math.abs(await figure('drumLevel')) < 0.1);
+  assert.match(await page.locator('[data-figure="power"]').innerText(), /^600 \/ 600$/);
   const t = await simTime();
   await until(async () => (await simTime()) > t + 0.9, 5000);
   await page.screenshot({ path: shotPath('panel-principal.png') });

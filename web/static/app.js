@@ -161,7 +161,10 @@ function applyRun(run) {
   if (state.run.state === 'ended') showEnded(document.body, () => { failures = 0; reload(); });
   runBar.update(state.run);
   showLimit(limitBanner, state.run);
-  if (state.main) state.main.setRunState(state.run.state);
+  if (state.main) {
+    state.main.setRunState(state.run.state);
+    state.main.setPlant(state.run.plant || null);
+  }
   document.body.dataset.state = state.run.state;
 }
 

@@ -420,6 +420,38 @@ export function buildMainPanel(panel, ctx, register) {
     g.addEventListener('click', () => { if (!v.el.disabled) v.el.click(); });
   }
 
+  // The figures an operator watches first, under the title: power against demand, main-steam
+  // pressure, drum level (from the run state, every tick).
+  const figures = svgEl('foreignObject', { x: 15, y: 43, width: 585, height: 38 });
+  const strip = document.createElement('div');
+  strip.className = 'key-figures';
+  const figure = (label, unit, title) => {
+    const box = document.createElement('div');
+    box.className = 'kf';
+    box.title = title;
+    const l = document.createElement('span');
+    l.className = 'kf-label';
+    l.textContent = label;
+    const v = document.createElement('span');
+    v.className = 'kf-value';
+    v.textContent = '—';
+    const u = document.createElement('span');
+    u.className = 'kf-unit';
+    u.textContent = unit;
+    box.append(l, v, u);
+    strip.append(box);
+    return v;
+  };
+  const kfPower = figure('Potencia / demanda', 'MW', 'Potencia mecánica de las turbinas y demanda de carga');
+  const kfPress = figure('Vapor principal', 'psia', 'Presión del vapor principal (punto de ajuste 2415 psia)');
+  const kfLevel = figure('Nivel del domo', '', 'Nivel del agua en el domo respecto al normal (transmisor de −15 a +15)');
+  kfPower.dataset.figure = 'power';
+  kfPress.dataset.figure = 'pressure';
+  kfLevel.dataset.figure = 'drumLevel';
+  figures.append(strip);
+  svg.querySelector('.tags').append(figures);
+  const fixed = (v, d) => (isNum(v) ? v.toFixed(d) : '—');
+
   const hint = document.createElement('div');
   hint.className = 'stage-hint';
   hint.hidden = true;
@@ -427,6 +459,16 @@ export function buildMainPanel(panel, ctx, register) {
 
   return {
     el: root,
+    setPlant(plant) {
+      strip.hidden = !plant;
+      if (!plant) return;
+      kfPower.textContent = `${fixed(plant.power, 0)} / ${fixed(plant.demand, 0)}`;
+      kfPress.textContent = fixed(plant.pressure, 0);
+      kfLevel.textContent = (isNum(plant.drumLevel) && plant.drumLevel > 0 ? '+' : '') + fixed(plant.drumLevel, 2);
+      kfPower.dataset.value = String(plant.power);
+      kfPress.dataset.value = String(plant.pressure);
+      kfLevel.dataset.value = String(plant.drumLevel);
+    },
     setRunState(state) {
       svg.classList.toggle('running', state === 'running');
       const texts = {
