@@ -441,6 +441,21 @@ class Session {
     if (s_.SimRunning == 1)
       run["plant"] = {{"demand", Number(120.0 * s_.p.SP_LoadCtrlUnit)}, {"power", Number(s_.p.TurbPowerMW)},
                       {"pressure", Number(s_.p.SupHtrOutPress)}, {"drumLevel", Number(s_.p.DrumLevel)}};
+    // the load-ramp test and the adaptive loops: what the test bar shows
+    const int armed = s_.Test1Armed ? 1 : s_.Test2Armed ? 2 : 0;
+    run["test"] = {{"armed", armed},
+                   {"start", s_.TestStartTime},
+                   {"rampEnd", s_.TestEndTime},
+                   {"switchAt", s_.TestEndTime + s_.TestSwitchDelay},
+                   {"done", s_.TestDone != 0}};
+    Json loops = Json::array();
+    for (int n = 1; n <= 3; ++n) {
+      const AdaptiveLoop& L = s_.loop(n);
+      loops.push_back({{"n", n}, {"mode", L.Mode}, {"inTest", L.InTest != 0}, {"model", L.NoModel == 0},
+                       {"na", L.NA}, {"nb", L.NB}, {"nk", L.NK}, {"sample", L.SampleIdx},
+                       {"identLen", L.IdentLen}, {"perf", Number(L.Perf)}, {"testPerf", Number(L.TestPerf)}});
+    }
+    run["loops"] = std::move(loops);
     if (s_.limitStop) {
       run["limit"] = {{"name", s_.limitStop->name}, {"value", Number(s_.limitStop->value)},
                       {"time", s_.limitStop->time}, {"reason", s_.limitStop->reason}};

@@ -20,8 +20,17 @@ test('la prueba 1 a alta velocidad llena el panel de evaluación', async () => {
   await start.press('Enter');
   await par.locator('[data-control="60"]').first().click();
   await par.waitFor({ state: 'hidden' });
+  // the test bar shows the armed test and its start before START
+  const bar = page.locator('#test-bar');
+  await bar.waitFor({ state: 'visible' });
+  assert.match(await bar.innerText(), /Prueba 1 \(100 % → 77.5 %\)/);
+  assert.match(await bar.innerText(), /preparada · inicio en t = 5.0 s/);
   await click('StartFun');
   await page.locator('#speed').selectOption('50');
+  // the ramp's progress, then the end of the test (5 s + 90 s of ramp) with its result kept
+  await until(async () => (await bar.locator('.tb-test').getAttribute('data-phase')) === 'ramp', 10000);
+  await until(async () => (await bar.locator('.tb-test').getAttribute('data-phase')) === 'done', 20000);
+  assert.match(await bar.innerText(), /resultado J: lazo 1 [0-9.]+ · lazo 2 [0-9.]+ · lazo 3 [0-9.]+/);
   await click('EvalFun');
   const evalPanel = page.locator('[data-panel="EvalPanel"]');
   await evalPanel.waitFor({ state: 'visible' });

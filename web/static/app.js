@@ -9,6 +9,7 @@ import { buildMainPanel } from './schematic.js';
 import { Popups, toast, showLimit, showEnded, hideEnded, confirmDialog } from './dialogs.js';
 import { destroyAllCharts } from './charts.js';
 import { Alarms } from './alarms.js';
+import { TestBar } from './testbar.js';
 import { isNum } from './format.js';
 
 const $ = sel => document.querySelector(sel);
@@ -89,6 +90,7 @@ async function menuAction(cb) {
   });
 }
 
+const testBar = new TestBar($('#test-bar'));
 const alarms = new Alarms($('#alarm-banner'), document.body, n => answered(api.ackAlarm(n)));
 const menuBar = new MenuBar($('#menubar'), cb => menuAction(cb).catch(() => {}));
 const runBar = new RunBar($('#runbar'), {
@@ -160,6 +162,7 @@ function applyRun(run) {
   // every page says so as soon as it hears of it, not only once its connection fails
   if (state.run.state === 'ended') showEnded(document.body, () => { failures = 0; reload(); });
   runBar.update(state.run);
+  testBar.update(state.run);
   showLimit(limitBanner, state.run);
   if (state.main) {
     state.main.setRunState(state.run.state);
