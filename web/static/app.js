@@ -151,6 +151,7 @@ function render(ui) {
       windows.add(p, register);
     }
   }
+  for (const p of panels) if (state.main && p !== main) state.main.setOpen(p.name, !!p.visible);
   popups.reset(ui.popups || []);
   alarms.reset(ui.alarms || {});
   applyRun(ui.run || {});
@@ -192,6 +193,7 @@ function apply(msg) {
     const p = state.panels.get(h);
     if (p) p.visible = !!vis;
     if (h !== state.mainHandle) windows.setVisible(h, !!vis);
+    if (p && state.main) state.main.setOpen(p.name, !!vis);
   }
   for (const [h, id, pts] of msg.points || []) view(h, id)?.chart?.append(pts);
   if (msg.run) applyRun(msg.run);
@@ -249,6 +251,26 @@ async function reload() {
     scheduleReload(Math.min(8000, 500 * 2 ** Math.min(failures, 4)));
   }
 }
+
+// ---- keys of the page: Esc closes the window in front, Alt+P is PAUSE, Alt+N one step ----------
+document.addEventListener('keydown', e => {
+  if (document.body.classList.contains('modal-open') || e.defaultPrevented) return;
+  const inField = e.target && /^(INPUT|SELECT|TEXTAREA)$/.test(e.target.tagName);
+  if (e.key === 'Escape' && !inField && !e.target.closest?.('.alarm-list')) {
+    const front = windows.frontWindow();
+    const close = front && front.el.querySelector('.wt-actions button:not(:disabled)');
+    if (close) {
+      e.preventDefault();
+      close.click();
+    }
+    return;
+  }
+  if (e.altKey && !e.ctrlKey && !e.metaKey && !e.shiftKey && (e.code === 'KeyP' || e.code === 'KeyN')) {
+    e.preventDefault();
+    if (e.code === 'KeyP') menuAction('PauseFun').catch(() => {});
+    else if (state.run.state === 'paused') act(api.step()).catch(() => {});
+  }
+});
 
 // ---- keyboard shortcuts of the buttons (e.g. Alt+V) ---------------------------------------------
 document.addEventListener('keydown', e => {

@@ -161,7 +161,7 @@ export class RunBar {
     this.stepBtn.type = 'button';
     this.stepBtn.innerHTML = ICONS.step;
     this.stepBtn.append(h('span', '', 'Paso'));
-    this.stepBtn.title = 'Avanzar un paso (solo en pausa)';
+    this.stepBtn.title = 'Avanzar un paso (solo en pausa) · Alt+N';
     this.stepBtn.addEventListener('click', () => {
       if (!this.stepBtn.disabled) this.actions.step().catch(() => {});
     });
@@ -228,7 +228,8 @@ export class RunBar {
       b.dataset.action = cb;
       b.innerHTML = ICONS[cb];
       b.append(h('span', '', it.label));
-      b.title = `${it.menu} ▸ ${it.label}${ITEM_HINTS[cb] ? ': ' + ITEM_HINTS[cb].toLowerCase() : ''}`;
+      b.title = `${it.menu} ▸ ${it.label}${ITEM_HINTS[cb] ? ': ' + ITEM_HINTS[cb].toLowerCase() : ''}` +
+        (cb === 'PauseFun' ? ' · Alt+P' : '');
       b.addEventListener('click', () => this.actions.menu(cb).catch(() => {}));
       this.tools.append(b);
     }

@@ -91,19 +91,57 @@ function classify(panel) {
   return { titleButtons, charts, rest, layout };
 }
 
+const PLACES_KEY = 'calda.ventanas';
+function loadPlaces() {
+  try {
+    const v = JSON.parse(sessionStorage.getItem(PLACES_KEY) || '[]');
+    return Array.isArray(v) ? v.filter(e => Array.isArray(e) && e.length === 2) : [];
+  } catch {
+    return [];
+  }
+}
+function savePlaces(places) {
+  try { sessionStorage.setItem(PLACES_KEY, JSON.stringify([...places])); } catch { /* storage off */ }
+}
+
 export class WindowManager {
   constructor(workspace, ctx) {
     this.ws = workspace;
     this.ctx = ctx;
     this.z = 20;
     this.windows = new Map(); // handle -> window record
-    this.places = new Map(); // panel name -> {left, top}, kept when the page reloads its state
+    // panel name -> {left, top, w?, h?}: this page's own places and sizes, kept across reloads of
+    // the page (the session's storage belongs to this tab alone; the other pages keep theirs)
+    this.places = new Map(loadPlaces());
     new ResizeObserver(() => this.refit()).observe(workspace);
+    // a window resized by its corner keeps its size
+    this.resized = new ResizeObserver(entries => {
+      for (const e of entries) {
+        const rec = [...this.windows.values()].find(r => r.el === e.target);
+        if (!rec || rec.el.hidden || !rec.placed || !rec.el.classList.contains('resizing')) continue;
+        rec.userW = rec.el.offsetWidth;
+        rec.userH = rec.el.offsetHeight;
+        this.remember(rec);
+      }
+    });
+  }
+
+  // The window in front, if any is open.
+  frontWindow() {
+    return [...this.windows.values()].find(r => !r.el.hidden && r.el.classList.contains('front')) || null;
+  }
+
+  remember(rec) {
+    const p = { left: rec.left, top: rec.top };
+    if (rec.userW) { p.w = rec.userW; p.h = rec.userH; }
+    this.places.set(rec.panel.name, p);
+    savePlaces(this.places);
   }
 
   clear() {
     for (const w of this.windows.values()) {
-      if (w.placed) this.places.set(w.panel.name, { left: w.left, top: w.top });
+      if (w.placed) this.remember(w);
+      this.resized.unobserve(w.el);
       w.el.remove();
     }
     this.windows.clear();
@@ -194,6 +232,15 @@ export class WindowManager {
       hintW: num(panel.w, 600), hintH: num(panel.h, 400),
     };
     this.windows.set(panel.handle, rec);
+    const saved = this.places.get(panel.name);
+    if (saved && saved.w) { rec.userW = saved.w; rec.userH = saved.h; }
+    this.resized.observe(el);
+    // the corner is the window's own resize handle: mark the gesture so that only it is kept
+    el.addEventListener('pointerdown', e => {
+      const r = el.getBoundingClientRect();
+      if (e.clientX > r.right - 18 && e.clientY > r.bottom - 18) el.classList.add('resizing');
+    });
+    document.addEventListener('pointerup', () => el.classList.remove('resizing'));
     this.drag(rec);
     el.addEventListener('pointerdown', () => this.front(rec), true);
     if (panel.visible) this.setVisible(panel.handle, true);
@@ -237,17 +284,24 @@ export class WindowManager {
   }
 
   // ---- geometry -----------------------------------------------------------------------------
+  // The room for windows: the workspace above the main panel's button bar, which stays reachable.
   area() {
-    return { w: this.ws.clientWidth, h: this.ws.clientHeight };
+    const buttons = this.ws.querySelector('.main-buttons');
+    return { w: this.ws.clientWidth, h: this.ws.clientHeight - (buttons ? buttons.offsetHeight : 0) };
   }
 
   size(rec) {
     const { w, h: H } = this.area();
     // Plant panels may use a little more room than their nominal size: labels wrap less.
-    const want = rec.layout === 'plain' ? rec.hintW : Math.round(rec.hintW * 1.12);
+    const want = rec.userW || (rec.layout === 'plain' ? rec.hintW : Math.round(rec.hintW * 1.12));
     const width = Math.max(280, Math.min(want, w - 2 * MARGIN));
     rec.el.style.width = width + 'px';
     const maxH = Math.max(160, H - 2 * MARGIN);
+    if (rec.userH) {  // the operator's own size, within the screen
+      rec.el.style.maxHeight = maxH + 'px';
+      rec.el.style.height = Math.min(rec.userH, maxH) + 'px';
+      return width;
+    }
     if (rec.layout === 'plain') {
       rec.el.style.height = '';
       rec.el.style.maxHeight = maxH + 'px';
@@ -262,7 +316,9 @@ export class WindowManager {
     const { w, h: H } = this.area();
     const width = rec.el.offsetWidth || 400;
     rec.left = Math.round(Math.min(Math.max(left, 80 - width), w - 80));
-    rec.top = Math.round(Math.min(Math.max(top, 0), Math.max(0, H - 34)));
+    // the whole window stays within the room, its title bar always on the screen
+    const height = rec.el.offsetHeight || 34;
+    rec.top = Math.round(Math.min(Math.max(top, 0), Math.max(0, H - height)));
     rec.el.style.left = rec.left + 'px';
     rec.el.style.top = rec.top + 'px';
   }
@@ -348,6 +404,7 @@ export class WindowManager {
       if (!start) return;
       start = null;
       rec.el.classList.remove('dragging');
+      this.remember(rec);
       if (bar.hasPointerCapture(e.pointerId)) bar.releasePointerCapture(e.pointerId);
     };
     bar.addEventListener('pointerup', end);

@@ -30,6 +30,8 @@ const TAGS = {
 
 // Schematic areas that open a plant panel: area name -> main-panel button id.
 const AREA_BUTTON = { steam: 60, sh: 61, rh: 62, turbine: 63, cond: 64, feed: 65 };
+// The plant panel each navigation button opens.
+const PANEL_BUTTON = { SteamPanel: 60, SuperHtrPanel: 61, ReHtrPanel: 62, TurbinePanel: 63, CondPanel: 64, FeedWtrPanel: 65 };
 
 const LEGEND = [
   ['ln-water', 'Agua (alimentación y circulación)'],
@@ -459,6 +461,13 @@ export function buildMainPanel(panel, ctx, register) {
 
   return {
     el: root,
+    // marks the navigation button of a plant panel that is open
+    setOpen(name, open) {
+      const v = buttonViews.get(PANEL_BUTTON[name]);
+      if (!v) return;
+      v.el.classList.toggle('open', !!open);
+      v.el.setAttribute('aria-pressed', String(!!open));
+    },
     setPlant(plant) {
       strip.hidden = !plant;
       if (!plant) return;
