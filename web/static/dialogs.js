@@ -3,6 +3,27 @@
 
 import { formatClock, isNum } from './format.js';
 
+function el(tag, cls, text) {
+  const e = document.createElement(tag);
+  if (cls) e.className = cls;
+  if (text !== undefined) e.textContent = text;
+  return e;
+}
+
+// A modal dialog's frame: the backdrop, the dialog with its title and text, and its foot.
+function dialogShell(kind, titleText, bodyText) {
+  const back = el('div', 'dialog-backdrop' + (kind ? ` ${kind}-backdrop` : ''));
+  const dlg = el('div', 'dialog' + (kind ? ` ${kind}-dialog` : ''));
+  dlg.setAttribute('role', 'alertdialog');
+  dlg.setAttribute('aria-modal', 'true');
+  const title = el('h2', 'dialog-title', titleText);
+  const text = el('div', 'dialog-text', bodyText);
+  const foot = el('div', 'dialog-foot');
+  dlg.append(title, text, foot);
+  back.append(dlg);
+  return { back, dlg, text, foot };
+}
+
 export class Popups {
   constructor(host, onAccept) {
     this.host = host;
@@ -45,23 +66,10 @@ export class Popups {
       this.open.count.textContent = this.queue.length > 1 ? `1 de ${this.queue.length}` : '';
       return;
     }
-    const back = document.createElement('div');
-    back.className = 'dialog-backdrop';
-    const dlg = document.createElement('div');
-    dlg.className = 'dialog';
-    dlg.setAttribute('role', 'alertdialog');
-    dlg.setAttribute('aria-modal', 'true');
-    const title = document.createElement('h2');
-    title.className = 'dialog-title';
-    title.textContent = cur.title || 'Aviso';
-    const text = document.createElement('div');
-    text.className = 'dialog-text';
-    text.textContent = cur.text || '';
+    const { back, dlg, text, foot } = dialogShell('', cur.title || 'Aviso', cur.text || '');
     const lines = (cur.text || '').split('\n');
     // Long or column-aligned texts (the help) read best in a fixed-width font.
     if (lines.length > 4 || / {2,}|\t/.test(cur.text || '')) text.classList.add('mono');
-    const foot = document.createElement('div');
-    foot.className = 'dialog-foot';
     const count = document.createElement('span');
     count.className = 'dialog-count';
     count.textContent = this.queue.length > 1 ? `1 de ${this.queue.length}` : '';
@@ -82,8 +90,6 @@ export class Popups {
       if (e.key === 'Tab') { e.preventDefault(); ok.focus(); }
     });
     foot.append(count, ok);
-    dlg.append(title, text, foot);
-    back.append(dlg);
     this.host.append(back);
     document.body.classList.add('modal-open');
     this.open = { id: cur.id, el: back, count };
@@ -108,31 +114,12 @@ export class Popups {
 export function confirmDialog(host, { title, text, yes, no = 'Cancelar' }) {
   return new Promise(resolve => {
     const had = document.activeElement;
-    const back = document.createElement('div');
-    back.className = 'dialog-backdrop confirm-backdrop';
-    const dlg = document.createElement('div');
-    dlg.className = 'dialog confirm-dialog';
-    dlg.setAttribute('role', 'alertdialog');
-    dlg.setAttribute('aria-modal', 'true');
-    const head = document.createElement('h2');
-    head.className = 'dialog-title';
-    head.textContent = title;
-    const body = document.createElement('div');
-    body.className = 'dialog-text';
-    body.textContent = text;
-    const foot = document.createElement('div');
-    foot.className = 'dialog-foot';
-    const cancel = document.createElement('button');
+    const { back, dlg, foot } = dialogShell('confirm', title, text);
+    const cancel = el('button', 'btn confirm-no', no);
     cancel.type = 'button';
-    cancel.className = 'btn confirm-no';
-    cancel.textContent = no;
-    const ok = document.createElement('button');
+    const ok = el('button', 'btn btn-danger confirm-yes', yes);
     ok.type = 'button';
-    ok.className = 'btn btn-danger confirm-yes';
-    ok.textContent = yes;
-    foot.append(document.createElement('span'), cancel, ok);
-    dlg.append(head, body, foot);
-    back.append(dlg);
+    foot.append(el('span'), cancel, ok);
     const done = answer => {
       back.remove();
       if (!host.querySelector('.dialog-backdrop')) document.body.classList.remove('modal-open');

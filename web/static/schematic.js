@@ -427,20 +427,13 @@ export function buildMainPanel(panel, ctx, register) {
   const figures = svgEl('foreignObject', { x: 15, y: 43, width: 585, height: 38 });
   const strip = document.createElement('div');
   strip.className = 'key-figures';
+  const span = (cls, text) => Object.assign(document.createElement('span'), { className: cls, textContent: text });
   const figure = (label, unit, title) => {
     const box = document.createElement('div');
     box.className = 'kf';
     box.title = title;
-    const l = document.createElement('span');
-    l.className = 'kf-label';
-    l.textContent = label;
-    const v = document.createElement('span');
-    v.className = 'kf-value';
-    v.textContent = '—';
-    const u = document.createElement('span');
-    u.className = 'kf-unit';
-    u.textContent = unit;
-    box.append(l, v, u);
+    const v = span('kf-value', '—');
+    box.append(span('kf-label', label), v, span('kf-unit', unit));
     strip.append(box);
     return v;
   };
