@@ -63,3 +63,14 @@ test('Alt+P pausa y continúa; Alt+N avanza un paso en pausa', async () => {
   await page.keyboard.press('Alt+P');
   await until(async () => (await runState()) === 'running');
 });
+
+test('a 1024 px la barra superior cabe entera, con Paso, la velocidad, Correr y las alarmas', async () => {
+  await page.setViewportSize({ width: 1024, height: 700 });
+  await page.waitForTimeout(200);
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+  for (const sel of ['#step', '#speed', '#run-value', '#alarm-button']) {
+    const box = await page.locator(sel).boundingBox();
+    assert.ok(box && box.x >= 0 && box.x + box.width <= 1024, sel);
+  }
+  await page.setViewportSize({ width: 1366, height: 768 });
+});

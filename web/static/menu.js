@@ -253,6 +253,7 @@ export class RunBar {
     const st = STATES[this.run.state] ? this.run.state : 'idle';
     this.state.dataset.state = st;
     this.state.textContent = STATES[st];
+    this.state.title = STATES[st];
     const t = this.run.simTime;
     this.time.dataset.value = String(isNum(t) ? t : 0);
     this.timeMain.textContent = formatSimTime(t);
