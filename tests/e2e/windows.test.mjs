@@ -22,6 +22,8 @@ test('las ventanas se marcan abiertas, Esc cierra la del frente y guardan su sit
   await nav(60).click();
   await win('SteamPanel').waitFor({ state: 'visible' });
   await until(async () => (await nav(60).getAttribute('aria-pressed')) === 'true');
+  // the window this page opened has the focus
+  await until(async () => page.evaluate(() => !!document.activeElement?.closest('[data-panel="SteamPanel"]')), 2000);
   await nav(62).click();
   await win('ReHtrPanel').waitFor({ state: 'visible' });
   // Esc closes the one in front, then the other

@@ -60,6 +60,7 @@ const ctx = {
     return {
       commit: async (ctl, value) => {
         if (endsProgram(ctl) && !(await confirmQuit())) return { ok: true, cancelled: true };
+        if (/^Show/.test(ctl.callback || '') && ctl.kind === 'button') windows.expectOpen();
         return act(api.commit(panel.handle, ctl.id, value));
       },
       toast: msg => toast(msg),

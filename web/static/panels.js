@@ -126,6 +126,11 @@ export class WindowManager {
     });
   }
 
+  // The next window that opens within a moment was asked for by this page: it takes the focus.
+  expectOpen() {
+    this.focusNext = performance.now() + 3000;
+  }
+
   // The window in front, if any is open.
   frontWindow() {
     return [...this.windows.values()].find(r => !r.el.hidden && r.el.classList.contains('front')) || null;
@@ -383,6 +388,14 @@ export class WindowManager {
       rec.el.classList.remove('front');
       this.front(rec);
       for (const v of rec.chartViews) v.chart.shown();
+      // opened from this page: the focus moves into it (another page's opening leaves it alone)
+      if (this.focusNext && performance.now() < this.focusNext) {
+        this.focusNext = 0;
+        // the window itself, not its first field, so that a stray keystroke types nothing; Tab
+        // goes on into its controls
+        rec.el.tabIndex = -1;
+        rec.el.focus({ preventScroll: true });
+      }
     }
   }
 
