@@ -85,7 +85,7 @@ async function menuAction(cb) {
     if (cb === 'PauseFun' && running && data && isNum(data.simTime) && isNum(clickedAt)) {
       const past = data.simTime - clickedAt;
       toast(`Pausa en t = ${data.simTime.toFixed(1)} s` +
-        (past >= 0.05 ? ` (${past.toFixed(1)} s después de lo que mostraba la página al pulsar)` : ''));
+        (past >= 0.05 ? ` (${past.toFixed(1)} s después de lo que mostraba la página al pulsar)` : ''), 'info');
     }
     return data;
   });
