@@ -20,6 +20,7 @@
 #include "core/signal.h"
 #include "plant/rhstat.h"
 #include "plant/rystat.h"
+#include "plant/spraymix.h"
 #include "core/Plant.h"
 #include "core/instruments.h"
 
@@ -59,17 +60,11 @@ void Rhtr2(Plant& p) {
   // spray mixing: cold reheat steam and spray water at the feed-pump discharge enthalpy; the
   // mixture enters at the HP exhaust pressure. The HP exhaust flow turns negative when the HP
   // extraction takes more than the turbine passes (valves nearly shut); with the spray open the
-  // inflow then crosses zero and the flow-weighted mean divided by it is no mean at all (it read
-  // 43 634 Btu/lb from streams of 1272 and 300 Btu/lb, and the banks' heat balance went NaN). A
-  // mixture's enthalpy lies between its streams', so with a reversed exhaust the two streams are
-  // weighted by their magnitudes; with forward flow this is the same expression, to the bit.
-  const double hpFlux = p.HpExhFlow * p.HpTurbExhEnth;  // Btu/s, negative when reversed
-  const double sprayFlux = p.ReHtrSprayFlow * p.FwPmpOutEnth;
-  const bool reversed = p.HpExhFlow < 0.0;
-  if (!reversed)  // with neither stream flowing the inlet holds cold reheat steam
-    p.ReHtrInEnth = p.ReHtrInFlow > 0.0 ? (hpFlux + sprayFlux) / p.ReHtrInFlow : p.HpTurbExhEnth;
-  else
-    p.ReHtrInEnth = (-hpFlux + sprayFlux) / (-p.HpExhFlow + p.ReHtrSprayFlow);
+  // inflow then crosses zero (the published mean read 43 634 Btu/lb from streams of 1272 and 300
+  // Btu/lb, and the banks' heat balance went NaN)
+  const plant::Mixture in =
+      plant::MixWithSpray(p.HpExhFlow, p.HpTurbExhEnth, p.ReHtrSprayFlow, p.FwPmpOutEnth, p.ReHtrInFlow);
+  p.ReHtrInEnth = in.enth;
   rystat(p.ReHtrInEnth, p.HpExhPress, p.ReHtrInDens, unusedT, unusedS);
 
   // mean (inlet/outlet average) state for the gas-side heat transfer of Air2
@@ -84,8 +79,5 @@ void Rhtr2(Plant& p) {
 
   // derivatives: mass balance of the volume (lb/ft³/s) and its energy (Btu/lb/s)
   p.dReHtrDens = (p.ReHtrInFlow - p.ReHtrOutFlow) / kVolume;
-  // the enthalpy carried in is the two streams' own, HpExhFlow·HpTurbExhEnth + spray·FwPmpOutEnth,
-  // which the product of inflow and mixed enthalpy is when the exhaust flows forward
-  const double inFlux = reversed ? hpFlux + sprayFlux : p.ReHtrInFlow * p.ReHtrInEnth;
-  p.dReHtrEnth = (inFlux - p.ReHtrOutFlow * p.ReHtrEnth + p.ReHtrHeat) / p.ReHtrHeatCap;
+  p.dReHtrEnth = (in.flux - p.ReHtrOutFlow * p.ReHtrEnth + p.ReHtrHeat) / p.ReHtrHeatCap;
 }

@@ -20,6 +20,7 @@
 #include "plant/shflow.h"
 #include "plant/shstat.h"
 #include "plant/systat.h"
+#include "plant/spraymix.h"
 #include "core/Plant.h"
 #include "core/instruments.h"
 
@@ -102,20 +103,12 @@ void Shtr2(Plant& p) {
   // spray mixing: primary steam to the attemperator plus spray water at the feed-pump discharge
   // enthalpy; the mixture enters the secondary at the primary pressure. When the secondary's
   // pressure exceeds the primary's (a throttle nearly shut under a full spray) the steam flows
-  // back into the attemperator and the inflow crosses zero: the flow-weighted mean divided by it is
-  // then no mean at all (5257 Btu/lb from streams of 1316 and 255 Btu/lb, and NaN a stage later).
-  // A mixture's enthalpy lies between its streams', so with the primary steam reversed the two
-  // streams are weighted by their magnitudes; with forward flow this is the same expression, to
-  // the bit.
-  const double priSteamFlow = p.PriSupHtrOutFlow - p.PriSupHtrBleedFlow;  // to the attemperator
-  const double priFlux = priSteamFlow * p.PriSupHtrEnth;                  // Btu/s
-  const double sprayFlux = p.SupHtrSprayFlow * p.FwPmpOutEnth;
-  const bool reversed = priSteamFlow < 0.0;
-  if (!reversed)  // with neither stream flowing the inlet holds primary steam
-    p.SecSupHtrInEnth =
-        p.SecSupHtrInFlow > 0.0 ? (priFlux + sprayFlux) / p.SecSupHtrInFlow : p.PriSupHtrEnth;
-  else
-    p.SecSupHtrInEnth = (-priFlux + sprayFlux) / (-priSteamFlow + p.SupHtrSprayFlow);
+  // back into the attemperator and the inflow crosses zero (the published mean read 5257 Btu/lb
+  // from streams of 1316 and 255 Btu/lb, and NaN a stage later)
+  const plant::Mixture secIn =
+      plant::MixWithSpray(p.PriSupHtrOutFlow - p.PriSupHtrBleedFlow, p.PriSupHtrEnth,
+                          p.SupHtrSprayFlow, p.FwPmpOutEnth, p.SecSupHtrInFlow);
+  p.SecSupHtrInEnth = secIn.enth;
   systat(p.SecSupHtrInEnth, p.PriSupHtrPress, p.SecSupHtrInDens, unusedT, unusedS);
 
   // mean (inlet/outlet average) states for the gas-side heat transfer of Air2
@@ -142,10 +135,7 @@ void Shtr2(Plant& p) {
       (p.DrumStmFlow * p.DrumStmEnth - p.PriSupHtrOutFlow * p.PriSupHtrEnth + p.PriSupHtrHeat) /
       p.PriSupHtrHeatCap;
   p.dSecSupHtrDens = (p.SecSupHtrInFlow - p.SecSupHtrOutFlow) / kSecVolume;
-  // the enthalpy carried in is the two streams' own, which the product of inflow and mixed
-  // enthalpy is when the primary steam flows forward
-  const double secInFlux = reversed ? priFlux + sprayFlux : p.SecSupHtrInFlow * p.SecSupHtrInEnth;
   p.dSecSupHtrEnth =
-      (secInFlux - p.SecSupHtrOutFlow * p.SecSupHtrEnth + p.SecSupHtrHeat) / p.SecSupHtrHeatCap;
+      (secIn.flux - p.SecSupHtrOutFlow * p.SecSupHtrEnth + p.SecSupHtrHeat) / p.SecSupHtrHeatCap;
   p.dStmChestDens = (p.ThrottleFlow - p.TurbStmFlow) / kChestVolume;
 }

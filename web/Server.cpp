@@ -527,6 +527,23 @@ Outcome Answered(Sim& s, const std::optional<std::string>& why) {
   return {200, {}, {}, s.SimTime};
 }
 
+// A page's action, run on the simulation thread in its turn: `action(sim)` gives the runtime's
+// reason when it did not take it. The answer also carries the simulation's refusal and the messages
+// the action raised, for that page alone; what it changed is published to every page at once.
+template <class F>
+std::optional<Outcome> PageAction(Session& session, F action) {
+  return Ask<Outcome>(session, [&session, action]() mutable {
+    Sim& s = session.sim();
+    s.lastRefusal.reset();
+    Json popups;
+    const std::optional<std::string> why = session.ForThisPage([&] { return action(s); }, popups);
+    session.publish();
+    Outcome o = Answered(s, why);
+    o.popups = std::move(popups);
+    return o;
+  });
+}
+
 void Respond(httplib::Response& res, const std::optional<Outcome>& outcome) {
   if (!outcome) return Error(res, 503, "la simulación no responde");
   if (outcome->status != 200) return Error(res, outcome->status, outcome->error);
@@ -653,17 +670,9 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     auto commit = ReadCommit(ui, *body);
     if (auto* why = std::get_if<std::string>(&commit)) return Error(res, 400, *why);
     CommitRequest c = std::move(std::get<CommitRequest>(commit));
-    auto outcome = Ask<Outcome>(session, [&session, c]() mutable {
-      Sim& s = session.sim();
-      s.lastRefusal.reset();
-      Json popups;
-      auto why = session.ForThisPage([&] { return s.ui.commitNow(c.panel, c.control, std::move(c.input)); }, popups);
-      session.publish();  // what the action changed reaches the pages now, not at the next period
-      Outcome o = Answered(s, why);
-      o.popups = std::move(popups);
-      return o;
-    });
-    Respond(res, outcome);
+    Respond(res, PageAction(session, [c](Sim& s) mutable {
+      return s.ui.commitNow(c.panel, c.control, std::move(c.input));
+    }));
   });
 
   svr.Post("/api/menu", [&session](const httplib::Request& req, httplib::Response& res) {
@@ -671,17 +680,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     if (!body) return;
     auto menu = ReadMenu(*body);
     if (menu.index() == 1) return Error(res, 400, std::get<1>(menu));
-    auto outcome = Ask<Outcome>(session, [&session, callback = std::get<0>(menu)] {
-      Sim& s = session.sim();
-      s.lastRefusal.reset();
-      Json popups;
-      auto why = session.ForThisPage([&] { return s.ui.pickMenuNow(callback); }, popups);
-      session.publish();
-      Outcome o = Answered(s, why);
-      o.popups = std::move(popups);
-      return o;
-    });
-    Respond(res, outcome);
+    Respond(res, PageAction(session, [callback = std::get<0>(menu)](Sim& s) { return s.ui.pickMenuNow(callback); }));
   });
 
   // An alarm acknowledged ({"alarm": N}, 1 .. the number of alarms), or all of them ({"alarm": 0}).
@@ -694,10 +693,9 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
       return Error(res, 400, "«alarm» debe ser el número de una alarma (1 a " + std::to_string(kAlarmCount) +
                                  "), o 0 para todas");
     const int alarm = static_cast<int>(n.get<std::int64_t>());
-    Respond(res, Ask<Outcome>(session, [&session, alarm] {
-      Sim& s = session.sim();
+    Respond(res, PageAction(session, [alarm](Sim& s) -> std::optional<std::string> {
       Perform(s, AcknowledgeAlarm{alarm});
-      return Answered(s, std::nullopt);
+      return std::nullopt;
     }));
   });
 
@@ -715,10 +713,9 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     } else {
       return Error(res, 400, "se requiere «until» (un tiempo simulado en s) o «for» (una duración en s)");
     }
-    Respond(res, Ask<Outcome>(session, [&session, c] {
-      Sim& s = session.sim();
+    Respond(res, PageAction(session, [c](Sim& s) -> std::optional<std::string> {
       Perform(s, c);
-      return Answered(s, std::nullopt);
+      return std::nullopt;
     }));
   });
 
