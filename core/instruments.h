@@ -12,6 +12,8 @@ inline constexpr double kCondFlowSpan = 1355.0;  // lb/s, condensate flow
 // Turbine power signal: 6 at 531 360 000 ft·lbf/s (720 MW).
 inline constexpr double kPowerSignalTop = 6.0;
 inline constexpr double kPowerAtSignalTop = 531360000.0;  // ft·lbf/s
+// Load demand: 5.0 = 600 MW.
+inline constexpr double kMWPerDemand = 600.0 / 5.0;  // MW per unit of load demand
 
 // Steam volumes of the lumped steam spaces, ft³.
 inline constexpr double kPriSupHtrVolume = 2000.0;  // primary superheater

@@ -40,7 +40,7 @@ struct AlarmDef {
 
 namespace alarm_detail {
 inline constexpr double k1000F = 1459.67;            // °R: 1000 °F, both steam temperatures' set-point
-inline constexpr double kMWPerDemand = 600.0 / 5.0;  // MW per unit of load demand (5 = 600 MW)
+inline constexpr double kMWPerDemand = plant::kMWPerDemand;
 inline constexpr double kSync = plant::kSyncSpeed;   // rad/s
 }  // namespace alarm_detail
 

@@ -216,6 +216,8 @@ int Runtime::LoadPanel(int parent, std::string_view file, int resourceId) {
       cs.chart.traces = c.traces;
       cs.chart.history = c.history;
       cs.chart.data.assign(static_cast<std::size_t>(c.history) * static_cast<std::size_t>(c.traces), 0.0);
+      cs.chart.stamps.assign(static_cast<std::size_t>(c.history), std::numeric_limits<double>::quiet_NaN());
+      cs.chart.refs.assign(static_cast<std::size_t>(c.history), std::numeric_limits<double>::quiet_NaN());
     }
     ps.controls.push_back(std::move(cs));
   }
@@ -297,6 +299,9 @@ int Runtime::PlotStripChart(int handle, int id, const double* values, int count,
   for (std::size_t point = 0; point < static_cast<std::size_t>(count) / traces; ++point) {
     double* slot = ring.data.data() + ring.head * traces;
     for (std::size_t t = 0; t < traces; ++t, src += stride) slot[t] = values[src];
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    ring.stamps[ring.head] = chartClock ? chartClock() : kNone;
+    ring.refs[ring.head] = chartReference ? chartReference(handle, id) : kNone;
     ring.head = (ring.head + 1) % history;
     ring.count = std::min(ring.count + 1, history);
     ++ring.total;
@@ -685,6 +690,30 @@ std::vector<double> Runtime::chartHistory(int handle, int id) const {
     out.insert(out.end(), ring.data.begin() + static_cast<std::ptrdiff_t>(point * traces),
                ring.data.begin() + static_cast<std::ptrdiff_t>((point + 1) * traces));
   return out;
+}
+
+namespace {
+// One value per point held, oldest first.
+std::vector<double> PerPoint(const std::vector<double>& ring, std::size_t head, std::size_t count) {
+  const std::size_t history = ring.size();
+  std::vector<double> out;
+  out.reserve(count);
+  for (std::size_t n = 0, i = (head + history - count) % history; n < count; ++n, i = (i + 1) % history)
+    out.push_back(ring[i]);
+  return out;
+}
+}  // namespace
+
+std::vector<double> Runtime::chartStamps(int handle, int id) const {
+  const ControlState* c = control(handle, id);
+  if (!c || c->def->kind != ControlKind::StripChart) return {};
+  return PerPoint(c->chart.stamps, c->chart.head, c->chart.count);
+}
+
+std::vector<double> Runtime::chartReferences(int handle, int id) const {
+  const ControlState* c = control(handle, id);
+  if (!c || c->def->kind != ControlKind::StripChart) return {};
+  return PerPoint(c->chart.refs, c->chart.head, c->chart.count);
 }
 
 std::uint64_t Runtime::chartTotal(int handle, int id) const {

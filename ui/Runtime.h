@@ -119,6 +119,10 @@ class Runtime {
   int chartPoints(int panel, int control) const;       // points held
   // Points appended since the chart was loaded (more than it holds once it wraps).
   std::uint64_t chartTotal(int panel, int control) const;
+  // What chartClock and chartReference gave for each point held, oldest first (NaN where no hook
+  // was set when the point was plotted).
+  std::vector<double> chartStamps(int panel, int control) const;
+  std::vector<double> chartReferences(int panel, int control) const;
   std::vector<int> loadedPanels() const;               // handles in load order
   const std::deque<Popup>& popups() const { return popups_; }
   bool quitRequested() const { return quit_; }
@@ -130,6 +134,13 @@ class Runtime {
   // Called after every successful SetCtrlVal (chart = false) and PlotStripChart (chart = true): an
   // observer of what the program shows, for tests and the browser's change feed.
   std::function<void(int panel, int control, bool chart)> onWrite;
+
+  // Asked once per plotted point, on the dispatching thread, and kept beside it in the chart's
+  // history: the time the point belongs to (a backend's clock), and a value drawn with the chart's
+  // traces (the set-point of what the chart measures; NaN for charts that have none). Unset, the
+  // points carry NaN and nothing is asked.
+  std::function<double()> chartClock;
+  std::function<double(int panel, int control)> chartReference;
 
   // Called on the dispatching thread after every round of dispatch in RunUserInterface (at least at
   // every timer tick, and after wake()): where a backend publishes changes and runs its own work.
@@ -148,6 +159,8 @@ class Runtime {
     int traces = 1;
     int history = 0;
     std::vector<double> data;  // history * traces
+    std::vector<double> stamps;  // history: chartClock at each point
+    std::vector<double> refs;    // history: chartReference at each point
     std::size_t head = 0;      // next point slot
     std::size_t count = 0;     // points held
     std::uint64_t total = 0;   // points appended so far

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -22,8 +23,11 @@
 #include <vector>
 
 #include "console/CaldaPl2.h"
+#include "console/Station.h"
 #include "console/commands.h"
+#include "engine/stations.h"
 #include "web/Assets.h"
+#include "web/ChartReferences.h"
 #include "web/Gate.h"
 #include "web/Requests.h"
 
@@ -44,11 +48,14 @@ constexpr auto kSnapshotAge = std::chrono::milliseconds(100);
 constexpr std::size_t kMessagesKept = 256;                       // a page further behind resyncs
 constexpr double kFastest = 1.0e6;                                // "as fast as possible"
 constexpr double kSlowest = 0.01;  // slower would look stopped while the page says it runs
-// Chart points per chart in one message: at high speed a page gets the newest of them (its charts
-// thin out); a page that opens gets the whole history.
+// Chart points per chart in one message: at high speed a page gets this many of those plotted
+// since the last, spread over them (its charts thin out, and the message says so: the page asks
+// for the whole history once the run stops); a page that opens gets the whole history.
 constexpr std::size_t kMaxPointsPerMessage = 120;
 // The newest alarm events a page is sent (the engine keeps more).
 constexpr std::size_t kAlarmEventsShown = 200;
+// Marks of the loops' mode changes kept for pages that open (the oldest go first).
+constexpr std::size_t kMarksKept = 500;
 
 std::atomic<bool> g_stopRequested{false};
 extern "C" void OnStopSignal(int) { g_stopRequested.store(true); }
@@ -137,16 +144,26 @@ const char* TypeName(ui::DataType t) {
 
 Json Number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
-// Chart points as [[trace values], ...], the last `count` held, oldest first.
-Json Points(const ui::Runtime& ui, int panel, const ui::ControlDef& c, std::size_t count) {
+// Chart points as [[t, trace values..., reference], ...], oldest first: of the last `count` held,
+// at most `limit`, spread evenly over them with the newest always among them. t is the simulated
+// time of the point (s); the reference (the set-point drawn with the traces) only for the charts
+// that have one.
+Json Points(const ui::Runtime& ui, int panel, const ui::ControlDef& c, std::size_t count, std::size_t limit,
+            bool withReference) {
   const std::vector<double> all = ui.chartHistory(panel, c.id);
+  const std::vector<double> stamps = ui.chartStamps(panel, c.id);
+  const std::vector<double> refs = withReference ? ui.chartReferences(panel, c.id) : std::vector<double>{};
   const std::size_t traces = static_cast<std::size_t>(c.traces);
   const std::size_t held = all.size() / traces;
   count = std::min(count, held);
+  const std::size_t sent = std::min(count, limit);
   Json points = Json::array();
-  for (std::size_t i = held - count; i < held; ++i) {
+  for (std::size_t k = 1; k <= sent; ++k) {
+    const std::size_t i = held - count + (k * count + sent / 2) / sent - 1;
     Json point = Json::array();
+    point.push_back(Number(stamps[i]));
     for (std::size_t t = 0; t < traces; ++t) point.push_back(Number(all[i * traces + t]));
+    if (withReference) point.push_back(Number(refs[i]));
     points.push_back(std::move(point));
   }
   return points;
@@ -168,6 +185,12 @@ bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isn
 class Session {
  public:
   Session(Sim& s, std::string token) : s_(s), token_(std::move(token)) {
+    // every chart point carries its simulated time and, where the chart has one, its set-point
+    s_.ui.chartClock = [this] { return s_.SimTime; };
+    s_.ui.chartReference = [this](int panel, int control) {
+      const ChartReferenceDef* ref = FindChartReference(s_, panel, control);
+      return ref ? ref->value(s_) : std::numeric_limits<double>::quiet_NaN();
+    };
     s_.ui.onPopup = [this](const ui::Popup& p) {
       // a page's own action: its messages are its answer's, shown on that page alone; what the
       // simulation itself says goes to every page
@@ -219,6 +242,7 @@ class Session {
   // ---- on the simulation thread ----
 
   void onLoop() {
+    watchModes();
     if (snapshotWanted_.load(std::memory_order_relaxed)) refreshSnapshot();
     if (g_stopRequested.exchange(false)) QuitFun(s_, 0, 0, 0);
     const auto now = Clock::now();
@@ -231,6 +255,7 @@ class Session {
     Json msg = Json::object();
     Json values = Json::array(), enabled = Json::array(), visible = Json::array(),
          points = Json::array();
+    bool thinned = false;  // some chart got fewer points than it was plotted
     ui::Runtime& ui = s_.ui;
     if (seen_.empty()) remember();
     for (PanelSeen& ps : seen_) {
@@ -249,9 +274,13 @@ class Session {
         cs.enabled = e;
         if (c.kind == ui::ControlKind::StripChart) {
           const std::uint64_t total = ui.chartTotal(ps.handle, c.id);
-          if (total > cs.total)
+          if (total > cs.total) {
+            const std::uint64_t fresh = total - cs.total;
+            thinned = thinned || fresh > kMaxPointsPerMessage;
             points.push_back({ps.handle, c.id,
-                              Points(ui, ps.handle, c, std::min<std::uint64_t>(total - cs.total, kMaxPointsPerMessage))});
+                              Points(ui, ps.handle, c, fresh, kMaxPointsPerMessage,
+                                     FindChartReference(s_, ps.handle, c.id) != nullptr)});
+          }
           cs.total = total;
         }
       }
@@ -260,6 +289,7 @@ class Session {
     if (!enabled.empty()) msg["enabled"] = std::move(enabled);
     if (!visible.empty()) msg["visible"] = std::move(visible);
     if (!points.empty()) msg["points"] = std::move(points);
+    if (thinned) msg["thinned"] = true;
     Json run = RunState();
     if (run != lastRun_) msg["run"] = run;
     lastRun_ = std::move(run);
@@ -267,6 +297,8 @@ class Session {
       msg["alarms"] = AlarmsJson(false);
       alarmEventsSeen_ = s_.alarms.events;
     }
+    if (!newMarks_.empty()) msg["marks"] = std::move(newMarks_);
+    newMarks_ = Json::array();
     if (!newPopups_.empty()) msg["popups"] = std::move(newPopups_);
     newPopups_ = Json::array();
     if (!dismissed_.empty()) msg["dismissed"] = std::move(dismissed_);
@@ -332,7 +364,10 @@ class Session {
           for (int t = 0; t < c.traces; ++t)
             names.push_back(t < static_cast<int>(c.traceDefs.size()) ? c.traceDefs[t].name : c.label);
           j["traceNames"] = std::move(names);
-          j["points"] = Points(ui, h, c, static_cast<std::size_t>(c.history));
+          const ChartReferenceDef* ref = FindChartReference(s_, h, c.id);
+          if (ref) j["reference"] = ref->label;
+          const auto history = static_cast<std::size_t>(c.history);
+          j["points"] = Points(ui, h, c, history, history, ref != nullptr);
         }
         if (c.kind == ui::ControlKind::Timer) j["interval"] = c.interval;
         controls.push_back(std::move(j));
@@ -351,6 +386,7 @@ class Session {
              {"panels", std::move(panels)},
              {"run", RunState()},
              {"alarms", AlarmsJson(true)},
+             {"marks", Json(marks_)},
              {"popups", pending_}};
     return all.dump();
   }
@@ -385,6 +421,62 @@ class Session {
   }
 
  private:
+  // A loop whose mode changes are marked on the charts.
+  struct WatchedMode {
+    int Plant::*station = nullptr;  // a conventional loop's mode: 0 AUTO, 1 MAN
+    int loop = 0;                   // else adaptive loop 1..3: 1 identification .. 5 manual
+    std::string name;               // what the mark calls it
+    Json panels;                    // the panels whose charts show its marks
+    int last = 0;
+  };
+
+  int modeOf(const WatchedMode& w) const {
+    return w.station ? s_.p.*w.station : static_cast<int>(s_.loop(w.loop).Mode);
+  }
+
+  static std::string ModeName(const WatchedMode& w, int mode) {
+    static const char* kAdaptive[] = {"identificación", "adaptable", "fijo", "PID", "manual"};
+    if (w.station) return mode == 0 ? "AUTO" : "MAN";
+    return mode >= 1 && mode <= 5 ? kAdaptive[mode - 1] : "modo " + std::to_string(mode);
+  }
+
+  // Every loop with a mode: the ten stations that have one (named after their mode switch,
+  // "Modo del controlador de aire" gives "Controlador de aire"), and the adaptive loops, whose
+  // marks go on their own panel, the evaluation panel and the plant panel of what they measure.
+  void watchList() {
+    for (const StationControls& sc : kStationControls) {
+      const StationDef& def = Station(sc.id);
+      if (!def.mode || !sc.modeCtl) continue;
+      const ui::ControlDef* sw = s_.ui.controlDef(s_.*sc.panel, sc.modeCtl);
+      std::string name = sw ? sw->label : std::string(def.loop);
+      if (name.rfind("Modo del ", 0) == 0) name = name.substr(9);
+      if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+      watched_.push_back({def.mode, 0, std::move(name), Json::array({s_.*sc.panel}), 0});
+    }
+    const int own[] = {s_.KREV1Panel, s_.KREV2Panel, s_.KREV3Panel};
+    const int plant[] = {s_.FeedWtrPanel, s_.SteamPanel, s_.SuperHtrPanel};
+    for (int n = 1; n <= 3; ++n)
+      watched_.push_back({nullptr, n, "Lazo adaptable " + std::to_string(n),
+                          Json::array({own[n - 1], s_.EvalPanel, plant[n - 1]}), 0});
+    for (WatchedMode& w : watched_) w.last = modeOf(w);
+  }
+
+  // After every tick: a mode that changed while the plant runs is marked at the time it took
+  // effect (the set-up before START is not an event of the run).
+  void watchModes() {
+    if (watched_.empty()) watchList();
+    for (WatchedMode& w : watched_) {
+      const int m = modeOf(w);
+      if (m == w.last) continue;
+      w.last = m;
+      if (s_.SimRunning != 1) continue;
+      Json mark{{"t", s_.SimTime}, {"text", w.name + " → " + ModeName(w, m)}, {"panels", w.panels}};
+      marks_.push_back(mark);
+      newMarks_.push_back(std::move(mark));
+      while (marks_.size() > kMarksKept) marks_.pop_front();
+    }
+  }
+
   void remember() {
     for (int h : s_.ui.loadedPanels()) {
       PanelSeen ps;
@@ -439,7 +531,7 @@ class Session {
     // the figures an operator watches first, of the last tick: power against the load demand
     // (5 = 600 MW), main-steam pressure, drum level
     if (s_.SimRunning == 1)
-      run["plant"] = {{"demand", Number(120.0 * s_.p.SP_LoadCtrlUnit)}, {"power", Number(s_.p.TurbPowerMW)},
+      run["plant"] = {{"demand", Number(plant::kMWPerDemand * s_.p.SP_LoadCtrlUnit)}, {"power", Number(s_.p.TurbPowerMW)},
                       {"pressure", Number(s_.p.SupHtrOutPress)}, {"drumLevel", Number(s_.p.DrumLevel)}};
     // the load-ramp test and the adaptive loops: what the test bar shows
     const int armed = s_.Test1Armed ? 1 : s_.Test2Armed ? 2 : 0;
@@ -480,6 +572,9 @@ class Session {
   Json pending_ = Json::array();     // pop-ups not yet dismissed
   Json newPopups_ = Json::array();   // since the last message
   Json dismissed_ = Json::array();   // since the last message
+  std::vector<WatchedMode> watched_;
+  std::deque<Json> marks_;           // the mode changes, oldest first
+  Json newMarks_ = Json::array();    // since the last message
   bool capturing_ = false;           // a page's action runs: its messages are its own
   Json captured_ = Json::array();
   std::int64_t popupId_ = 0;
@@ -845,6 +940,8 @@ int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& 
   http.join();
   session.feed.changed = nullptr;
   s.ui.onPopup = nullptr;
+  s.ui.chartClock = nullptr;
+  s.ui.chartReference = nullptr;
   return 0;
 }
 

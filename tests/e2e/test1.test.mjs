@@ -36,10 +36,22 @@ test('la prueba 1 a alta velocidad llena el panel de evaluación', async () => {
   await evalPanel.waitFor({ state: 'visible' });
   await until(async () => Number(await evalPanel.locator('[data-control="16"]').first().getAttribute('data-points')) > 30, 20000);
   assert.ok(Number(await evalPanel.locator('[data-control="10"]').first().getAttribute('data-value')) > 0);
-  // the load demand shown on the turbine panel ramps down
+  // the test's start and end (the ramp's, without a delay) are marked on the loops' charts
+  const loop1 = evalPanel.locator('.ctl-chart[data-control="16"]');
+  await until(async () => Number(await loop1.getAttribute('data-marks')) >= 2);
+  assert.ok(Number(await loop1.getAttribute('data-xmin')) <= 5);
+  // the load demand shown on the turbine panel ramps down, and its power chart carries it beside the
+  // power, point by point in simulated time
   const s = await (await fetch(new URL('/api/ui', calda.url))).json();
-  const demand = s.panels.find((p) => p.name === 'TurbinePanel').controls.find((c) => c.id === 22).value;
+  const turbine = s.panels.find((p) => p.name === 'TurbinePanel');
+  const demand = turbine.controls.find((c) => c.id === 22).value;
   assert.ok(demand < 600, `demanda ${demand}`);
+  const power = turbine.controls.find((c) => c.id === 40);
+  assert.equal(power.reference, 'Demanda de carga');
+  const pts = power.points;
+  assert.ok(pts.every((p, i) => p.length === 3 && (i === 0 || p[0] > pts[i - 1][0])));
+  assert.ok(Math.abs(pts[0][2] - 600) < 1e-9, `demanda al principio ${pts[0][2]}`);
+  assert.ok(pts[pts.length - 1][2] < 600);
   // a page opened now sees the same plant, the charts' histories included
   const second = await browser.newPage({ viewport: { width: 1366, height: 768 } });
   await second.goto(calda.url);

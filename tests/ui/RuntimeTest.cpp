@@ -400,6 +400,35 @@ TEST_F(RuntimeTest, StripChartKeepsTheLastPointsOldestFirst) {
   EXPECT_EQ(rt->callErrors(), 0);
 }
 
+// Each point keeps the backend's clock and reference as they were when it was plotted, and they
+// wrap with the values; without hooks a point has neither.
+TEST_F(RuntimeTest, StripChartPointsKeepTheirTimeAndReference) {
+  const double v[] = {1, 2};
+  ASSERT_EQ(rt->PlotStripChart(main, 38, v, 1, 0, 0, 4), 0);
+  double now = 10.0;
+  std::vector<int> asked;
+  rt->chartClock = [&] { return now; };
+  rt->chartReference = [&](int panel, int control) {
+    asked.push_back(control);
+    return panel == main && control == 38 ? 100.0 + now : std::nan("");
+  };
+  for (int k = 0; k < 4; ++k, now += 1.0) ASSERT_EQ(rt->PlotStripChart(main, 38, v + 1, 1, 0, 0, 4), 0);
+  // Two traces: one stamp per point, not per value.
+  ASSERT_EQ(rt->PlotStripChart(main, 39, v, 2, 0, 0, 4), 0);
+
+  EXPECT_THAT(rt->chartStamps(main, 38), ElementsAre(10, 11, 12, 13));
+  EXPECT_THAT(rt->chartReferences(main, 38), ElementsAre(110, 111, 112, 113));
+  EXPECT_THAT(rt->chartStamps(main, 39), ElementsAre(14));
+  EXPECT_TRUE(std::isnan(rt->chartReferences(main, 39).at(0)));
+  EXPECT_THAT(asked, ElementsAre(38, 38, 38, 38, 39));
+
+  rt->chartClock = nullptr;
+  rt->chartReference = nullptr;
+  ASSERT_EQ(rt->PlotStripChart(main, 38, v, 1, 0, 0, 4), 0);
+  EXPECT_THAT(rt->chartStamps(main, 38), ElementsAre(11, 12, 13, testing::IsNan()));
+  EXPECT_TRUE(rt->chartStamps(main, 3).empty());  // not a chart
+}
+
 TEST_F(RuntimeTest, StripChartRefusesCallsThatDoNotFit) {
   struct Case {
     const char* what;

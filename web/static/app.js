@@ -7,7 +7,7 @@ import { MenuBar, RunBar } from './menu.js';
 import { WindowManager } from './panels.js';
 import { buildMainPanel } from './schematic.js';
 import { Popups, toast, showLimit, showEnded, hideEnded, confirmDialog } from './dialogs.js';
-import { destroyAllCharts } from './charts.js';
+import { destroyAllCharts, resetMarks, addMarks, setRunMarks } from './charts.js';
 import { Alarms } from './alarms.js';
 import { TestBar } from './testbar.js';
 import { isNum } from './format.js';
@@ -24,6 +24,7 @@ const state = {
   run: { state: 'idle', simTime: 0, speed: 1, limit: null },
   es: null,
   loaded: false,
+  pointsUpTo: 0, // messages up to this number carry no chart points the page lacks
 };
 
 const workspace = $('#workspace');
@@ -58,6 +59,7 @@ const endsProgram = ctl => /^(TurnOff|QuitFun)$/.test(ctl.callback || '');
 const ctx = {
   forPanel(panel) {
     return {
+      panel,
       commit: async (ctl, value) => {
         if (endsProgram(ctl) && !(await confirmQuit())) return { ok: true, cancelled: true };
         if (/^Show/.test(ctl.callback || '') && ctl.kind === 'button') windows.expectOpen();
@@ -155,16 +157,42 @@ function render(ui) {
   for (const p of panels) if (state.main && p !== main) state.main.setOpen(p.name, !!p.visible);
   popups.reset(ui.popups || []);
   alarms.reset(ui.alarms || {});
+  resetMarks(ui.marks || []);
   applyRun(ui.run || {});
   state.loaded = true;
 }
 
+// After a run fast enough that the messages carried only some of the chart points, the page asks
+// for the whole histories once the run stops (nothing is plotted then), so that a chart looked at,
+// zoomed or exported then has every point.
+let thinned = false;
+async function refillCharts() {
+  let ui;
+  try { ui = await api.fetchUi(); } catch { return; }
+  if (!isNum(ui.seq) || ui.seq < state.seq || state.run.state === 'running') {
+    // the run went on meanwhile: try again at the next stop
+    thinned = true;
+    return;
+  }
+  // the messages up to the copy's number, still on their way, bring no points the copy lacks
+  state.pointsUpTo = ui.seq;
+  for (const p of ui.panels || []) {
+    for (const c of p.controls || []) if (c.kind === 'stripchart') view(p.handle, c.id)?.chart?.replace(c.points || []);
+  }
+}
+
 function applyRun(run) {
+  const was = state.run.state;
   state.run = { ...state.run, ...run };
+  if (thinned && was === 'running' && state.run.state !== 'running') {
+    thinned = false;
+    refillCharts();
+  }
   // every page says so as soon as it hears of it, not only once its connection fails
   if (state.run.state === 'ended') showEnded(document.body, () => { failures = 0; reload(); });
   runBar.update(state.run);
   testBar.update(state.run);
+  setRunMarks(state.run);
   showLimit(limitBanner, state.run);
   if (state.main) {
     state.main.setRunState(state.run.state);
@@ -196,9 +224,13 @@ function apply(msg) {
     if (h !== state.mainHandle) windows.setVisible(h, !!vis);
     if (p && state.main) state.main.setOpen(p.name, !!vis);
   }
-  for (const [h, id, pts] of msg.points || []) view(h, id)?.chart?.append(pts);
+  if (!(isNum(msg.seq) && msg.seq <= state.pointsUpTo)) {
+    for (const [h, id, pts] of msg.points || []) view(h, id)?.chart?.append(pts);
+  }
+  if (msg.thinned) thinned = true;
   if (msg.run) applyRun(msg.run);
   if (msg.alarms) alarms.update(msg.alarms);
+  if (msg.marks) addMarks(msg.marks);
   for (const p of msg.popups || []) popups.add(p);
   for (const id of msg.dismissed || []) popups.remove(id);
 }

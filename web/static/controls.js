@@ -520,10 +520,10 @@ function text(ctl) {
 }
 
 // ---- strip chart --------------------------------------------------------------------------------
-function stripchart(ctl) {
+function stripchart(ctl, ctx) {
   const el = h('div', 'ctl ctl-chart');
   el.dataset.control = String(ctl.id);
-  const chart = new StripChart(ctl, el);
+  const chart = new StripChart(ctl, el, (ctx && ctx.panel) || {});
   return {
     ctl, el, chart,
     setValue() {},
@@ -542,7 +542,7 @@ export function createControl(ctl, ctx, opts = {}) {
     case 'selector': view = selector(ctl, ctx, opts); break;
     case 'button': view = buttonCtl(ctl, ctx, opts.buttonClass || ''); break;
     case 'text': view = text(ctl); break;
-    case 'stripchart': view = stripchart(ctl); break;
+    case 'stripchart': view = stripchart(ctl, ctx); break;
     default: return null;
   }
   if (ctl.kind !== 'button' && ctl.kind !== 'text' && ctl.kind !== 'stripchart') view.setValue(ctl.value);
