@@ -3,7 +3,7 @@
 // acknowledged one by one and all at once; back in AUTO they clear, and the history tells it all.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openSession, closeSession, pickMenu, post, shotPath, until } from './support.mjs';
+import { openSession, closeSession, pickMenu, post, shotPath, until, simTimeOf, runStateOf } from './support.mjs';
 
 let session, calda, page;
 
@@ -14,8 +14,8 @@ before(async () => {
 
 after(async () => closeSession(session));
 
-const simTime = async () => Number(await page.locator('#sim-time').getAttribute('data-value'));
-const runState = () => page.locator('#run-state').getAttribute('data-state');
+const simTime = () => simTimeOf(page);
+const runState = () => runStateOf(page);
 const banner = page => page.locator('#alarm-banner');
 
 async function runUntil(mode, seconds) {

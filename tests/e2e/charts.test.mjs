@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { openSession, closeSession, pickMenu, post, shotPath, until } from './support.mjs';
+import { openSession, closeSession, pickMenu, post, shotPath, until, simTimeOf, runStateOf } from './support.mjs';
 
 let session, calda, page;
 
@@ -15,8 +15,8 @@ before(async () => {
 
 after(async () => closeSession(session));
 
-const simTime = async () => Number(await page.locator('#sim-time').getAttribute('data-value'));
-const runState = () => page.locator('#run-state').getAttribute('data-state');
+const simTime = () => simTimeOf(page);
+const runState = () => runStateOf(page);
 const nav = (id) => page.locator(`[data-panel="MainPanel"] [data-control="${id}"]`).first();
 const win = (name) => page.locator(`[data-panel="${name}"].window`);
 // the main-steam pressure chart of the steam panel: panel range 2000 … 2800 psia

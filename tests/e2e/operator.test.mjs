@@ -2,7 +2,7 @@
 // and what the page shows.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openSession, closeSession, pickMenu, exited, shotPath, until, state, sleep } from './support.mjs';
+import { openSession, closeSession, pickMenu, exited, shotPath, until, state, sleep, simTimeOf } from './support.mjs';
 
 let session, calda, page;
 
@@ -17,7 +17,7 @@ const menu = (callback) => pickMenu(page, callback);
 const win = (name) => page.locator(`[data-panel="${name}"]`);
 const ctl = (panel, id) => win(panel).locator(`[data-control="${id}"]`).first();
 const num = async (panel, id) => Number(await ctl(panel, id).getAttribute('data-value'));
-const simTime = async () => Number(await page.locator('#sim-time').getAttribute('data-value'));
+const simTime = () => simTimeOf(page);
 
 async function okDialog() {
   const d = page.locator('.dialog:visible').first();

@@ -105,3 +105,7 @@ export async function pickMenu(page, callback) {
   }
   await item.click();
 }
+
+// What a page's top bar says: the simulated time (s) and the run state (idle, running, paused, ...).
+export const simTimeOf = async (page) => Number(await page.locator('#sim-time').getAttribute('data-value'));
+export const runStateOf = (page) => page.locator('#run-state').getAttribute('data-state');

@@ -3,7 +3,7 @@
 // Alt+N are PAUSE and one step.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openSession, closeSession, pickMenu, until } from './support.mjs';
+import { openSession, closeSession, pickMenu, until, runStateOf } from './support.mjs';
 
 let session, page;
 
@@ -16,7 +16,7 @@ after(async () => closeSession(session));
 
 const nav = (id) => page.locator(`[data-panel="MainPanel"] [data-control="${id}"]`).first();
 const win = (name) => page.locator(`[data-panel="${name}"].window`);
-const runState = () => page.locator('#run-state').getAttribute('data-state');
+const runState = () => runStateOf(page);
 
 test('las ventanas se marcan abiertas, Esc cierra la del frente y guardan su sitio', async () => {
   await nav(60).click();
