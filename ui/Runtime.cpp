@@ -716,6 +716,79 @@ std::vector<double> Runtime::chartReferences(int handle, int id) const {
   return PerPoint(c->chart.refs, c->chart.head, c->chart.count);
 }
 
+std::vector<Runtime::SavedPanel> Runtime::savedState() const {
+  std::vector<SavedPanel> out;
+  out.reserve(panels_.size());
+  for (std::size_t h = 1; h <= panels_.size(); ++h) {
+    const PanelState& ps = panels_[h - 1];
+    SavedPanel sp{ps.def->name, ps.visible, {}};
+    for (const ControlState& cs : ps.controls) {
+      SavedControl sc{cs.def->id, cs.def->kind, cs.value, cs.enabled, {}, {}, {}, 0};
+      if (cs.def->kind == ControlKind::StripChart) {
+        const int handle = static_cast<int>(h);
+        sc.chart = chartHistory(handle, cs.def->id);
+        sc.stamps = chartStamps(handle, cs.def->id);
+        sc.refs = chartReferences(handle, cs.def->id);
+        sc.total = cs.chart.total;
+      }
+      sp.controls.push_back(std::move(sc));
+    }
+    out.push_back(std::move(sp));
+  }
+  return out;
+}
+
+std::optional<std::string> Runtime::restoreState(const std::vector<SavedPanel>& state) {
+  if (state.size() != panels_.size())
+    return "el estado tiene " + std::to_string(state.size()) + " paneles y el programa " +
+           std::to_string(panels_.size());
+  for (std::size_t h = 0; h < state.size(); ++h) {
+    const PanelState& ps = panels_[h];
+    const SavedPanel& sp = state[h];
+    if (sp.name != ps.def->name) return "el panel " + std::to_string(h + 1) + " es «" + ps.def->name + "», no «" + sp.name + "»";
+    if (sp.controls.size() != ps.controls.size()) return "el panel " + sp.name + " no tiene esos controles";
+    for (std::size_t i = 0; i < sp.controls.size(); ++i) {
+      const ControlState& cs = ps.controls[i];
+      const SavedControl& sc = sp.controls[i];
+      const std::string where = sp.name + ", control " + std::to_string(sc.id);
+      if (sc.id != cs.def->id || sc.kind != cs.def->kind) return "el panel " + sp.name + " no tiene esos controles";
+      if (cs.def->kind != ControlKind::StripChart) {
+        if (!sc.chart.empty() || !sc.stamps.empty() || !sc.refs.empty()) return where + ": no es un gráfico";
+        continue;
+      }
+      const std::size_t traces = static_cast<std::size_t>(cs.chart.traces);
+      const std::size_t points = sc.chart.size() / traces;
+      if (sc.chart.size() % traces != 0 || points > static_cast<std::size_t>(cs.chart.history) ||
+          sc.stamps.size() != points || sc.refs.size() != points || sc.total < points)
+        return where + ": los puntos del gráfico no concuerdan con su tamaño";
+    }
+  }
+  for (std::size_t h = 0; h < state.size(); ++h) {
+    PanelState& ps = panels_[h];
+    ps.visible = state[h].visible;
+    for (std::size_t i = 0; i < ps.controls.size(); ++i) {
+      ControlState& cs = ps.controls[i];
+      const SavedControl& sc = state[h].controls[i];
+      cs.value = sc.value;
+      cs.enabled = sc.enabled;
+      if (cs.def->kind != ControlKind::StripChart) continue;
+      ChartRing& ring = cs.chart;
+      const std::size_t history = static_cast<std::size_t>(ring.history);
+      const std::size_t points = sc.stamps.size();
+      std::fill(ring.data.begin(), ring.data.end(), 0.0);
+      std::fill(ring.stamps.begin(), ring.stamps.end(), std::numeric_limits<double>::quiet_NaN());
+      std::fill(ring.refs.begin(), ring.refs.end(), std::numeric_limits<double>::quiet_NaN());
+      std::copy(sc.chart.begin(), sc.chart.end(), ring.data.begin());
+      std::copy(sc.stamps.begin(), sc.stamps.end(), ring.stamps.begin());
+      std::copy(sc.refs.begin(), sc.refs.end(), ring.refs.begin());
+      ring.count = points;
+      ring.head = points % history;
+      ring.total = sc.total;
+    }
+  }
+  return std::nullopt;
+}
+
 std::uint64_t Runtime::chartTotal(int handle, int id) const {
   const ControlState* c = control(handle, id);
   return c && c->def->kind == ControlKind::StripChart ? c->chart.total : 0;

@@ -107,8 +107,30 @@ class Runtime {
   // the meantime), or empty.
   const std::string& lastRefusal() const { return lastRefusal_; }
 
+  // ---- saving and restoring what the panels show ----
+  struct SavedControl {
+    int id = 0;
+    ControlKind kind = ControlKind::Text;
+    double value = 0.0;
+    bool enabled = true;
+    std::vector<double> chart;         // a strip chart's points held, oldest first, traces interleaved
+    std::vector<double> stamps, refs;  // one per point held
+    std::uint64_t total = 0;           // points appended since the panel was loaded
+  };
+  struct SavedPanel {
+    std::string name;
+    bool visible = false;
+    std::vector<SavedControl> controls;  // in the order of the panel's controls
+  };
+  std::vector<SavedPanel> savedState() const;  // every loaded panel, in load order
+  // Puts back what savedState gave, for the same panels with the same controls. Anything else (other
+  // panels or controls, a chart holding more points than it can) is refused with the reason, and
+  // nothing changes.
+  std::optional<std::string> restoreState(const std::vector<SavedPanel>& state);
+
   // ---- inspection ----
   const ResourceFile& file() const { return *file_; }
+  const std::shared_ptr<const ResourceFile>& sharedFile() const { return file_; }
   int panelHandle(std::string_view name) const;  // handle of a loaded panel by name, or -1
   const PanelDef* panelDef(int panel) const;
   const ControlDef* controlDef(int panel, int control) const;

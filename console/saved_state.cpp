@@ -1,0 +1,164 @@
+#include "console/saved_state.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "console/CaldaPl2.h"
+#include "engine/engine_state.h"
+#include "engine/state_file.h"
+
+namespace {
+
+// Controls whose value is no state: a button's, a fixed text's, the timer's.
+bool HoldsValue(ui::ControlKind k) {
+  return k != ui::ControlKind::Button && k != ui::ControlKind::Text && k != ui::ControlKind::Timer &&
+         k != ui::ControlKind::StripChart;
+}
+
+void VisitPanels(std::vector<ui::Runtime::SavedPanel>& panels, StateVisitor& v) {
+  for (ui::Runtime::SavedPanel& p : panels) {
+    const std::string q = "panel." + p.name + ".";
+    VisitFlag(v, q + "visible", p.visible);
+    for (ui::Runtime::SavedControl& c : p.controls) {
+      const std::string r = q + std::to_string(c.id) + ".";
+      const ui::ControlKind kind = c.kind;
+      if (HoldsValue(kind)) v.real(r + "value", c.value);
+      VisitFlag(v, r + "enabled", c.enabled);
+      if (kind == ui::ControlKind::StripChart) {
+        v.reals(r + "chart.values", c.chart);
+        v.reals(r + "chart.times", c.stamps);
+        v.reals(r + "chart.references", c.refs);
+        v.counter(r + "chart.total", c.total);
+      }
+    }
+  }
+}
+
+void VisitInfo(StateInfo& info, StateVisitor& v) {
+  v.text("info.name", info.name);
+  v.text("info.description", info.description);
+  v.text("info.origin", info.origin);
+  v.text("info.date", info.date);
+}
+
+std::string Reason(const std::string& what, const std::string& path) {
+  return what + " «" + path + "»: " + std::strerror(errno);
+}
+
+}  // namespace
+
+SimState CaptureState(const Sim& s) { return SimState{static_cast<const Engine&>(s), s.ui.savedState()}; }
+
+std::optional<std::string> RestoreState(Sim& s, const SimState& state) {
+  if (auto why = s.ui.restoreState(state.panels)) return why;
+  const auto order = s.stageOrder;
+  const auto ranges = s.rangeLimits;
+  const auto holdups = s.holdupLimits;
+  static_cast<Engine&>(s) = state.engine;
+  s.stageOrder = order;
+  s.rangeLimits = ranges;
+  s.holdupLimits = holdups;
+  return std::nullopt;
+}
+
+std::string StateText(const SimState& state, const StateInfo& info) {
+  // the walk takes the values by reference; the writer only reads them
+  SimState copy = state;
+  StateInfo about = info;
+  StateWriter w;
+  w.comment("Calda: estado guardado de una simulación (un valor por línea; la última línea lo comprueba)");
+  VisitInfo(about, w);
+  VisitEngineState(copy.engine, w);
+  VisitPanels(copy.panels, w);
+  return w.finish();
+}
+
+LoadedState ParseStateText(std::string_view text, const Sim& like) {
+  StateReader r(text);
+  // the defaults: a simulation as the program sets it up, before any operating point
+  Sim fresh(like.ui.sharedFile());
+  if (ProgramSetUp(fresh) == -1) throw StateError("no se pudieron cargar los paneles: " + fresh.ui.lastCallError());
+  LoadedState out{CaptureState(fresh), {}, {}};
+  VisitInfo(out.info, r);
+  VisitEngineState(out.state.engine, r);
+  VisitPanels(out.state.panels, r);
+  const std::vector<std::string> unknown = r.unknown();
+  if (!unknown.empty()) {
+    std::string list;
+    for (std::size_t i = 0; i < unknown.size() && i < 10; ++i) list += (i ? ", " : "") + unknown[i];
+    if (unknown.size() > 10) list += " y " + std::to_string(unknown.size() - 10) + " más";
+    throw StateError("el archivo tiene variables que esta versión del programa no conoce: " + list);
+  }
+  for (const std::string& m : r.missing())
+    if (m.rfind("info.", 0) != 0) out.missing.push_back(m);
+  return out;
+}
+
+std::string NowUtc() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return buf;
+}
+
+std::optional<std::string> WriteStateFile(const std::string& path, const SimState& state, const StateInfo& info) {
+  const std::string text = StateText(state, info);
+  std::string tmp = path + ".tmp-XXXXXX";
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) return Reason("no se puede escribir junto a", path);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      std::string why = Reason("no se pudo escribir", path);
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return why;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    std::string why = Reason("no se pudo guardar en el disco", path);
+    ::unlink(tmp.c_str());
+    return why;
+  }
+  // mkstemp makes the file readable by its owner only; a saved state is an ordinary document
+  ::chmod(tmp.c_str(), 0644);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::string why = Reason("no se pudo escribir", path);
+    ::unlink(tmp.c_str());
+    return why;
+  }
+  return std::nullopt;
+}
+
+std::variant<LoadedState, std::string> ReadStateFile(const std::string& path, const Sim& like) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Reason("no se puede abrir", path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return Reason("no se pudo leer", path);
+  try {
+    return ParseStateText(text.str(), like);
+  } catch (const StateError& e) {
+    return "«" + path + "»: " + e.what();
+  }
+}
+
+std::string MissingText(const std::vector<std::string>& missing) {
+  if (missing.empty()) return {};
+  std::string s = "faltaban " + std::to_string(missing.size()) +
+                  (missing.size() == 1 ? " variable, que toma su valor inicial: " : " variables, que toman su valor inicial: ");
+  for (std::size_t i = 0; i < missing.size() && i < 8; ++i) s += (i ? ", " : "") + missing[i];
+  if (missing.size() > 8) s += " y " + std::to_string(missing.size() - 8) + " más";
+  return s;
+}

@@ -1,0 +1,56 @@
+// A simulation saved whole, in memory (the backtrack's snapshots) or as a file (initial conditions):
+// the engine's state and what the panels show that is not derived from it (input values, modes and
+// switches as shown, dimmed controls, visible panels, strip-chart histories with their times and
+// set-points).
+//
+// Not saved: the pop-ups waiting on screen (messages of the moment, already answered or not), and
+// what the panel runtime derives again at every display refresh (FuelAirChartPair).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "console/Sim.h"
+
+// What a saved state says about itself.
+struct StateInfo {
+  std::string name;
+  std::string description;
+  std::string origin;  // how it was made: "calda run --save", "interfaz", ...
+  std::string date;    // when, UTC, ISO 8601
+};
+
+struct SimState {
+  Engine engine;
+  std::vector<ui::Runtime::SavedPanel> panels;
+};
+
+SimState CaptureState(const Sim& s);
+// Puts `state` in place. The simulation keeps its own call order and limit tables. Returns the
+// reason when the panels do not fit, changing nothing.
+std::optional<std::string> RestoreState(Sim& s, const SimState& state);
+
+std::string StateText(const SimState& state, const StateInfo& info);
+
+struct LoadedState {
+  SimState state;
+  StateInfo info;
+  std::vector<std::string> missing;  // variables the text lacked: they have their defaults
+};
+// Reads a state written by StateText for a simulation with the panels of `like` (whose state is not
+// touched). A value this version does not know, a damaged text or one whose values do not fit
+// together is refused with the reason (StateError).
+LoadedState ParseStateText(std::string_view text, const Sim& like);
+
+// The current time as ISO 8601 UTC, for StateInfo::date.
+std::string NowUtc();
+
+// Writes the file under a temporary name beside it, flushes it and renames it over `path`; the
+// reason it could not, leaving no partial file.
+std::optional<std::string> WriteStateFile(const std::string& path, const SimState& state, const StateInfo& info);
+std::variant<LoadedState, std::string> ReadStateFile(const std::string& path, const Sim& like);
+
+// "faltaban N variables, que toman su valor inicial: A, B, C y M más", or empty when none.
+std::string MissingText(const std::vector<std::string>& missing);
