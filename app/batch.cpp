@@ -13,6 +13,8 @@
 #include "app/output_file.h"
 #include "app/report.h"
 #include "console/CaldaPl2.h"
+#include "console/commands.h"
+#include "console/saved_state.h"
 #include "engine/catalogue.h"
 #include "engine/commands.h"
 #include "engine/input_rules.h"
@@ -179,6 +181,29 @@ std::string FormatNumber(double v) {
 
 namespace {
 
+std::string Seconds(double t) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.1f s", t);
+  return text;
+}
+
+// Puts the saved state in place of the start-up. Actions, saves and --until are times on its clock:
+// those already past are refused.
+void Restore(PreparedRun& r, const std::string& path) {
+  auto read = ReadStateFile(path, *r.console);
+  if (auto* why = std::get_if<std::string>(&read)) Refuse("--ic: " + *why);
+  LoadedState& loaded = std::get<LoadedState>(read);
+  if (auto why = RestoreState(*r.console, loaded.state)) Refuse("--ic «" + path + "»: " + *why);
+  if (!loaded.missing.empty()) r.notes.push_back("aviso: --ic «" + path + "»: " + MissingText(loaded.missing));
+  r.restored = true;
+  r.startTick = Ticks(r.console->SimTime);
+  if (r.untilTicks < r.startTick)
+    Refuse("--until: el estado de partida ya está en t = " + Seconds(r.console->SimTime));
+  for (const Action& a : r.actions)
+    if (a.tick < r.startTick)
+      Refuse("--at " + a.text + ": el estado de partida ya está en t = " + Seconds(r.console->SimTime));
+}
+
 PreparedRun Prepare(const RunOptions& o) {
   PreparedRun r;
   if (!o.until) Refuse("falta --until T (tiempo simulado final, en s)");
@@ -187,12 +212,22 @@ PreparedRun Prepare(const RunOptions& o) {
   if (r.until > kMaxTime) Refuse("--until: " + *o.until + " s supera el máximo de 1e9 s de tiempo simulado");
   r.untilTicks = Ticks(r.until);
 
+  if (o.ic && o.op) Refuse("--ic y --op no van juntos: el estado guardado ya trae su planta");
   if (o.test) {
     const double t = Number(*o.test, "--test");
     if (t != 1 && t != 2) Refuse("--test: solo existen las pruebas 1 (100 % a 77.5 %) y 2 (77.5 % a 50 %)");
     r.test = static_cast<int>(t);
   }
   r.op = r.test == 2 ? 77.5 : 100.0;  // the point the test sets, or the default
+  for (const std::string& text : o.save) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 == text.size())
+      Refuse("--save " + text + ": se esperaba T:ARCHIVO");
+    const double t = Number(text.substr(0, colon), "--save " + text + ": el tiempo");
+    if (t < 0 || t > kMaxTime) Refuse("--save " + text + ": el tiempo debe estar entre 0 y 1e9 s");
+    r.saves.push_back({Ticks(t), text, text.substr(colon + 1)});
+  }
+  std::stable_sort(r.saves.begin(), r.saves.end(), [](const auto& a, const auto& b) { return a.tick < b.tick; });
   if (o.op) {
     const double v = Number(*o.op, "--op");
     if (v != 100.0 && v != 77.5) Refuse("--op: los puntos de operación son 100 y 77.5");
@@ -246,7 +281,7 @@ PreparedRun Prepare(const RunOptions& o) {
     if (auto why = CheckValue(*RuleOf(SetTestStart{*r.testStart}), *r.testStart)) Refuse("--test-start: " + *why);
   }
 
-  if (r.actions.empty() && !o.uir) {
+  if (r.actions.empty() && !o.uir && !o.ic && o.save.empty()) {
     // nothing needs the panels: the engine alone
     r.bare = std::make_unique<Engine>();
     if (!o.stageOrder.empty()) UsePlant(*r.bare, o.stageOrder);
@@ -257,6 +292,12 @@ PreparedRun Prepare(const RunOptions& o) {
     if (ProgramSetUp(*r.console) == -1)
       Refuse("no se pudieron cargar los paneles: " + r.console->ui.lastCallError());
     for (const Action& a : r.actions) CheckAction(a, *r.console);
+    if (o.ic) Restore(r, *o.ic);
+  }
+  for (const PreparedRun::Save& sv : r.saves) {
+    if (sv.tick > r.untilTicks) Refuse("--save " + sv.option + ": ocurre después de --until " + *o.until);
+    if (sv.tick < r.startTick) Refuse("--save " + sv.option + ": el estado de partida ya está más allá de ese tiempo");
+    CheckWritable(sv.path, "--save");
   }
   std::stable_sort(r.actions.begin(), r.actions.end(),
                    [](const Action& a, const Action& b) { return a.tick < b.tick; });
@@ -266,10 +307,11 @@ PreparedRun Prepare(const RunOptions& o) {
 // Steps the run to --until, a limit of simulation or the end of the program (`ended`);
 // `onTick(rowDue)` after every tick, `tick()` steps once and `act(k)` runs the actions due after
 // k ticks.
-template <class TickFn, class ActFn, class EndedFn>
-void StepToTheEnd(PreparedRun& r, Engine& e, TickFn tick, ActFn act, EndedFn ended,
+template <class TickFn, class ActFn, class EndedFn, class SaveFn>
+void StepToTheEnd(PreparedRun& r, Engine& e, TickFn tick, ActFn act, EndedFn ended, SaveFn save,
                   const std::function<void(bool rowDue)>& onTick) {
-  long ticks = 0;
+  long ticks = r.startTick;
+  save(ticks);
   auto step = [&] {
     const double before = e.NextDisplayTime;
     tick();
@@ -277,6 +319,7 @@ void StepToTheEnd(PreparedRun& r, Engine& e, TickFn tick, ActFn act, EndedFn end
     const bool refreshed = e.NextDisplayTime != before;
     onTick(r.every ? ticks % r.every == 0 : refreshed);
     act(ticks);
+    save(ticks);
   };
   while (ticks < r.untilTicks && !ended() && !e.limitStop) step();
   // The running sum of 0.1 can sit a hair below T: one more tick gives the refresh due at T.
@@ -292,8 +335,14 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
   } else {
     s.ui.onPopup = nullptr;
   }
-  Must(s.ui.pickMenu(r.op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
-  if (r.test) {
+  for (const std::string& note : r.notes) err << note << "\n";
+  if (!r.restored) Must(s.ui.pickMenu(r.op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
+  if (r.test && r.restored) {
+    // the plant as restored, the test's start on its clock (by default at once)
+    ArmTestOnPlant arm{r.test, r.testStart.value_or(s.SimTime), {}};
+    for (int n : r.testLoops) arm.loops[n - 1] = 1;
+    if (auto why = Perform(s, arm)) Refuse("--test: " + why->text);
+  } else if (r.test) {
     Must(s.ui.pickMenu(r.test == 1 ? "Test1100" : "Test277"), "--test");
     if (r.testStart) Must(s.ui.commit(s.ParPanel, kTestStartControl, *r.testStart), "--test-start");
     for (int n : r.testLoops) Must(s.ui.commit(s.ParPanel, kTestMarkControl[n - 1], 1.0), "--test-loops");
@@ -303,9 +352,17 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
   auto act = [&](long ticks) {
     for (; next != r.actions.end() && next->tick == ticks; ++next) RunAction(*next, s, err, r.refused);
   };
-  act(0);
-  if (!s.ui.quitRequested()) Must(s.ui.pickMenu("StartFun"), "START");
-  StepToTheEnd(r, s, [&] { s.ui.tick(); }, act, [&] { return s.ui.quitRequested(); }, onTick);
+  act(r.startTick);
+  if (!s.ui.quitRequested() && s.SimRunning == 0) Must(s.ui.pickMenu("StartFun"), "START");
+  auto nextSave = r.saves.begin();
+  auto save = [&](long ticks) {
+    for (; nextSave != r.saves.end() && nextSave->tick == ticks; ++nextSave) {
+      const StateInfo info{std::filesystem::path(nextSave->path).stem().string(), "",
+                           "calda run --save " + nextSave->option, NowUtc()};
+      if (auto why = WriteStateFile(nextSave->path, CaptureState(s), info)) Refuse("--save: " + *why);
+    }
+  };
+  StepToTheEnd(r, s, [&] { s.ui.tick(); }, act, [&] { return s.ui.quitRequested(); }, save, onTick);
   return s.limitStop ? kExitLimit : kExitDone;
 }
 
@@ -331,7 +388,7 @@ int ExecuteBare(PreparedRun& r, const std::function<void(bool rowDue)>& onTick) 
     send(ConfirmTest{}, "--test");
   }
   send(StartRun{}, "START");
-  StepToTheEnd(r, e, [&] { Tick(e); tell(); }, [](long) {}, [] { return false; }, onTick);
+  StepToTheEnd(r, e, [&] { Tick(e); tell(); }, [](long) {}, [] { return false; }, [](long) {}, onTick);
   return e.limitStop ? kExitLimit : kExitDone;
 }
 
@@ -417,6 +474,8 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (o.csv != "-") outputs.push_back({"--csv", o.csv});
     if (o.mat) outputs.push_back({"--mat", *o.mat});
     if (o.report) outputs.push_back({"--report", *o.report});
+    for (const PreparedRun::Save& sv : r.saves) outputs.push_back({"--save", sv.path});
+    if (o.ic) inputs.push_back({"--ic", *o.ic});
     if (auto why = SameFileRefusal(outputs, inputs)) Refuse(*why);
     // the report's series: load and power, main steam, reheat, drum level, the feedwater valve's
     // pressure drop, and each adaptive loop's output and mode

@@ -30,6 +30,8 @@ struct Action {
 
 struct RunOptions {
   std::optional<std::string> op;        // "100" or "77.5"
+  std::optional<std::string> ic;        // a saved state to start from instead of an operating point
+  std::vector<std::string> save;        // T:FILE, the state to save at simulated time T
   std::optional<std::string> test;      // "1" or "2"
   std::optional<std::string> testStart; // seconds
   std::optional<std::string> testLoops; // "1,2,3"
@@ -65,6 +67,16 @@ struct PreparedRun {
   std::optional<double> testStart;
   std::vector<int> testLoops;
   std::vector<Action> actions;  // in time order
+  // Started from a saved state (--ic): its ticks so far; actions, saves and --until count on its clock.
+  bool restored = false;
+  long startTick = 0;
+  std::vector<std::string> notes;  // what the run should say before it starts (variables defaulted)
+  struct Save {
+    long tick;  // after this many ticks of the whole run (the restored ones included)
+    std::string option;  // as given, for messages
+    std::string path;
+  };
+  std::vector<Save> saves;  // in time order
   std::vector<const CatalogueEntry*> columns;  // SimTime first, then --vars
   // The actions refused while the run went on ("--at T:...: reason"), in the order they ran: by
   // the panels (a control dimmed then) or by the simulation (a locked set-point, a frozen run).

@@ -76,6 +76,10 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::string testStart, testLoops, until, vars, every, op, test;
   CLI::App* runCmd = cli.add_subcommand("run", "Corrida por lotes sin navegador; escribe una tendencia CSV");
   runCmd->add_option("--op", op, "Punto de operación: 100 o 77.5 (por omisión 100)");
+  std::string ic;
+  runCmd->add_option("--ic", ic, "Partir de un estado guardado (condición inicial) en lugar de un punto de operación");
+  runCmd->add_option("--save", run.save, "Guardar el estado en el tiempo simulado T: T:ARCHIVO (puede repetirse)")
+      ->take_all();
   runCmd->add_option("--test", test, "Prueba de rampa: 1 (100 % a 77.5 %) o 2 (77.5 % a 50 %)");
   runCmd->add_option("--test-start", testStart, "Inicio de la prueba, s de tiempo simulado");
   runCmd->add_option("--test-loops", testLoops, "Lazos adaptables que participan, p. ej. 1,2,3");
@@ -134,6 +138,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return app->count(name) ? std::optional<std::string>(v) : std::nullopt;
       };
       run.op = given(runCmd, "--op", op);
+      run.ic = given(runCmd, "--ic", ic);
       run.test = given(runCmd, "--test", test);
       run.testStart = given(runCmd, "--test-start", testStart);
       run.testLoops = given(runCmd, "--test-loops", testLoops);

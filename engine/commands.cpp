@@ -2,6 +2,7 @@
 // and mode machine, the operating points and the test, the run.
 #include "engine/commands.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/overloaded.h"
@@ -303,21 +304,61 @@ std::optional<Refusal> ApplyPoint(Engine& e, const ChooseOperatingPoint& c) {
   return std::nullopt;
 }
 
+// The two load-ramp tests: ramp length (s), delay after it before adaptation resumes (s), and the
+// load demand the ramp starts from (5.0 = 100 %).
+struct TestRamp {
+  double length, delay, initLoad;
+};
+constexpr TestRamp kTestRamps[2] = {{90, 0, 5.0}, {110, 30, 3.875}};
+
+void SetRamp(Engine& e, int test) {
+  const TestRamp& t = kTestRamps[test - 1];
+  e.TestEndTime = t.length;  // ramp length until the parameter panel is confirmed
+  e.TestSwitchDelay = t.delay;
+  e.TestInitLoad = t.initLoad;
+  (test == 1 ? e.Test1Armed : e.Test2Armed) = 1;
+}
+
 std::optional<Refusal> ApplyArm(Engine& e, const ArmTest& c) {
   if (c.test == 3) return Quiet("La prueba 3 no está disponible.");
   if (e.SimRunning != 0) return Quiet(kAlreadyRunning);
   if (c.test == 1) {
     InitStdySt100(e);
-    e.TestEndTime = 90;  // ramp length until the parameter panel is confirmed
-    e.TestSwitchDelay = 0;
-    e.TestInitLoad = 5.0;
-    e.Test1Armed = 1;
   } else {
     InitStdySt77(e);
-    e.TestEndTime = 110;
-    e.TestSwitchDelay = 30;
-    e.Test2Armed = 1;
-    e.TestInitLoad = 3.875;
+  }
+  SetRamp(e, c.test);
+  return std::nullopt;
+}
+
+std::optional<Refusal> ApplyArmOnPlant(Engine& e, const ArmTestOnPlant& c) {
+  char text[320];
+  if (c.test != 1 && c.test != 2) return Quiet("Solo existen las pruebas 1 y 2.");
+  if ((e.Test1Armed != 0 || e.Test2Armed != 0) && e.TestDone == 0)
+    return Quiet("Ya hay una prueba preparada en esta simulación.");
+  if (!(c.start >= e.SimTime - e.SimDt / 2.0)) {
+    std::snprintf(text, sizeof text, "El inicio t = %.1f s ya pasó: la simulación está en t = %.1f s.", c.start,
+                  e.SimTime);
+    return Quiet(text);
+  }
+  const TestRamp& t = kTestRamps[c.test - 1];
+  if (std::fabs(e.p.SP_LoadCtrlUnit - t.initLoad) > 1e-6) {
+    std::snprintf(text, sizeof text,
+                  "La prueba %d parte de una demanda de carga de %.3f (%.1f %%); la planta está en %.3f.", c.test,
+                  t.initLoad, 20.0 * t.initLoad, e.p.SP_LoadCtrlUnit);
+    return Quiet(text);
+  }
+  e.Test1Armed = e.Test2Armed = 0;
+  e.TestDone = 0;
+  SetRamp(e, c.test);
+  e.TestStartTime = c.start;
+  e.TestEndTime += c.start;
+  for (int n = 1; n <= 3; ++n) {
+    AdaptiveLoop& L = e.loop(n);
+    L.InTest = c.loops[n - 1] != 0 ? 1 : 0;
+    // this test's indices start from zero, whatever an earlier one added
+    L.Perf = L.IaeErr = L.IaeOut = 0.0;
+    L.TestPerf = L.TestIaeErr = L.TestIaeOut = 0.0;
   }
   return std::nullopt;
 }
@@ -416,6 +457,7 @@ std::optional<Refusal> Apply(Engine& e, const Command& command) {
             e.loop(c.loop).InTest = c.marked;
             return std::nullopt;
           },
+          [&](const ArmTestOnPlant& c) { return ApplyArmOnPlant(e, c); },
           [&](const ConfirmTest&) -> std::optional<Refusal> {
             e.TestEndTime = e.TestEndTime + e.TestStartTime;
             return std::nullopt;

@@ -4,6 +4,7 @@
 // batch run's script, a test.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <variant>
@@ -75,6 +76,14 @@ struct MarkTestLoop {
 };
 // The test panel confirmed: the ramp's length becomes its absolute end time (once per press).
 struct ConfirmTest {};
+// Test 1 or 2 armed on the plant as it is (a restored state), without loading its operating point:
+// its ramp starts at `start` on the run's clock, with the loops marked in `loops`. The plant's load
+// demand must be the one the test starts from.
+struct ArmTestOnPlant {
+  int test;
+  double start;  // s of simulated time
+  std::array<int, 3> loops{};  // 1: adaptive loop n takes part
+};
 
 // ---- run ----
 
@@ -114,8 +123,8 @@ struct AcknowledgeAlarm {
 using Command =
     std::variant<SetStation, ToggleStationMode, MoveStationOutput, SetAdaptive, SetAdaptiveMode,
                  MoveAdaptiveOutput, ChooseOperatingPoint, ArmTest, SetTestStart, MarkTestLoop,
-                 ConfirmTest, StartRun, PauseRun, QuitRun, StepRun, RunUntil, RunFor, TogglePanel,
-                 HidePanel, AcknowledgeAlarm>;
+                 ConfirmTest, ArmTestOnPlant, StartRun, PauseRun, QuitRun, StepRun, RunUntil, RunFor,
+                 TogglePanel, HidePanel, AcknowledgeAlarm>;
 
 // Why a command changed nothing.
 struct Refusal {

@@ -1,0 +1,121 @@
+// `calda run --save T:FILE` and `--ic FILE`: a run started from a state saved at T gives the rows
+// the uninterrupted run gives after T, byte for byte; a test can be armed on the restored plant;
+// what cannot be done is refused before anything runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/batch.h"
+#include "tests/support/cli_main.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using fixture::Calda;
+using fixture::Lines;
+
+std::string Read(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class InitialCondition : public fixture::ScratchDirTest {
+ protected:
+  InitialCondition() : ScratchDirTest("ic") {}
+  std::string at(const char* name) const { return (dir_ / name).string(); }
+};
+
+// The three adaptive loops identified from t = 1 s: a state worth starting later runs from.
+const std::vector<std::string> kIdentify = {"--at", "1:FeedWtrPanel:35=1", "--at", "1:SteamPanel:34=1",
+                                            "--at", "1:SuperHtrPanel:25=1"};
+const char* const kVars = "SupHtrOutPress,TurbPowerMW,DrumLevel,KREV1Mode,KREV2Mode,KREV3Mode,KREV2Perf,AlarmsActive";
+
+TEST_F(InitialCondition, ARunFromASavedStateGivesTheRowsOfTheUninterruptedRun) {
+  std::vector<std::string> whole = {"run", "--until", "260", "--vars", kVars, "--csv", at("whole.csv"),
+                                    "--save", "150:" + at("t150.calda"), "--save", "90:" + at("t90.calda")};
+  whole.insert(whole.end(), kIdentify.begin(), kIdentify.end());
+  const auto a = Calda(whole);
+  ASSERT_EQ(a.status, app::kExitDone) << a.err;
+  for (const char* save : {"t90", "t150"}) {
+    SCOPED_TRACE(save);
+    const double t = save == std::string("t90") ? 90.0 : 150.0;
+    const auto b = Calda({"run", "--ic", at((std::string(save) + ".calda").c_str()), "--until", "260", "--vars",
+                          kVars, "--csv", at("part.csv")});
+    ASSERT_EQ(b.status, app::kExitDone) << b.err;
+    // the rows after t, and the header
+    std::string expected;
+    for (const std::string& line : Lines(Read(dir_ / "whole.csv"))) {
+      if (expected.empty() || std::stod(line) > t + 0.05) expected += line + "\n";
+    }
+    EXPECT_EQ(Read(dir_ / "part.csv"), expected);
+  }
+  // the saved file says what it is
+  const std::string text = Read(dir_ / "t150.calda");
+  EXPECT_EQ(text.rfind("calda-estado 1\n", 0), 0u);
+  EXPECT_NE(text.find("info.origin = \"calda run --save 150:"), std::string::npos);
+}
+
+TEST_F(InitialCondition, ATestIsArmedOnTheRestoredPlantOnItsClock) {
+  std::vector<std::string> first = {"run", "--until", "200", "--csv", at("a.csv"), "--save", "200:" + at("id.calda")};
+  first.insert(first.end(), kIdentify.begin(), kIdentify.end());
+  ASSERT_EQ(Calda(first).status, app::kExitDone);
+  const auto r = Calda({"run", "--ic", at("id.calda"), "--test", "1", "--test-start", "250", "--test-loops",
+                        "1,2,3", "--until", "345", "--every", "5", "--vars",
+                        "SP_LoadCtrlUnit,KREV1InTest,KREV2InTest,KREV3InTest,KREV2Mode", "--csv", at("t.csv")});
+  ASSERT_EQ(r.status, app::kExitDone) << r.err;
+  // the load demand holds 5.0 until 250 s, then falls at 15 %/min: 0.0125 per second
+  for (const std::string& line : Lines(Read(dir_ / "t.csv"))) {
+    if (line.rfind("SimTime", 0) == 0) continue;
+    std::istringstream cells(line);
+    double t = 0, demand = 0, in1 = 0, in2 = 0, in3 = 0, mode2 = 0;
+    char c;
+    cells >> t >> c >> demand >> c >> in1 >> c >> in2 >> c >> in3 >> c >> mode2;
+    const double expected = t < 250.0 ? 5.0 : 5.0 - 0.0125 * std::min(90.0, std::round(t - 250.0));
+    EXPECT_NEAR(demand, expected, 0.0125 + 1e-9) << line;
+    EXPECT_EQ(in1 + in2 + in3, 3) << line;
+    if (t > 251 && t < 340) EXPECT_EQ(mode2, 3) << "the fixed controller during the ramp: " << line;
+  }
+}
+
+TEST_F(InitialCondition, WhatCannotBeDoneIsRefusedBeforeAnythingRuns) {
+  ASSERT_EQ(Calda({"run", "--until", "30", "--csv", at("a.csv"), "--save", "30:" + at("s.calda")}).status,
+            app::kExitDone);
+  std::ofstream(dir_ / "broken.calda") << "calda-estado 1\nSimTime = 3\n";
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--ic", at("s.calda"), "--op", "100", "--until", "60"}, "--ic y --op no van juntos"},
+      {{"--ic", at("s.calda"), "--until", "20"}, "ya está en t = 30.0 s"},
+      {{"--ic", at("s.calda"), "--until", "60", "--at", "10:StartFun"}, "--at 10:StartFun: el estado de partida"},
+      {{"--ic", at("nada.calda"), "--until", "60"}, "no se puede abrir"},
+      {{"--ic", at("broken.calda"), "--until", "60"}, "incompleto"},
+      {{"--ic", at("s.calda"), "--test", "2", "--until", "60"}, "La prueba 2 parte de una demanda de carga de 3.875"},
+      {{"--ic", at("s.calda"), "--test", "1", "--test-start", "5", "--until", "60"}, "ya pasó"},
+      {{"--until", "20", "--save", "30:" + at("x.calda")}, "ocurre después de --until"},
+      {{"--until", "20", "--save", "nada"}, "se esperaba T:ARCHIVO"},
+      {{"--until", "20", "--save", "10:/no/existe/x.calda"}, "/no/existe"},
+      {{"--until", "20", "--save", "10:" + at("a.csv"), "--csv", at("a.csv")}, "es el mismo archivo"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"run"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (std::find(c.args.begin(), c.args.end(), "--csv") == c.args.end()) {
+      args.push_back("--csv");
+      args.push_back(at("out.csv"));
+    }
+    const auto r = Calda(args);
+    EXPECT_EQ(r.status, app::kExitBadInput) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "x.calda"));
+}
+
+}  // namespace
