@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/batch.h"
+#include "app/ic.h"
 #include "app/output_file.h"
 #include "app/sweep.h"
 #include "console/CaldaPl2.h"
@@ -95,6 +96,18 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   runCmd->add_option("--mat", mat, "También un archivo MATLAB 5 (.mat) con las mismas series");
   runCmd->add_option("--report", report, "Informe HTML de la corrida (gráficas e índices de desempeño)");
 
+  std::string icDir = DefaultIcDir();
+  runCmd->add_option("--ic-dir", icDir, "Biblioteca de condiciones iniciales en la que buscar --ic NOMBRE");
+
+  CLI::App* icCmd = cli.add_subcommand("ic", "Biblioteca de condiciones iniciales (estados guardados)");
+  icCmd->require_subcommand(1);
+  CLI::App* icList = icCmd->add_subcommand("list", "Nombre, tiempo simulado, origen, fecha y descripción de cada una");
+  std::string icFile;
+  CLI::App* icShow = icCmd->add_subcommand("show", "Lo que dice de sí misma y los valores principales de la planta");
+  icShow->add_option("FILE", icFile, "Archivo, o nombre en la biblioteca")->required();
+  for (CLI::App* app : {icCmd, icList, icShow})
+    app->add_option("--ic-dir", icDir, "Directorio de la biblioteca (por omisión " + DefaultIcDir() + ")");
+
   cli.add_subcommand("vars", "Lista cada variable del catálogo con su unidad y significado");
   std::string panel;
   CLI::App* controlsCmd = cli.add_subcommand("controls", "Lista paneles, controles, tipos, etiquetas y callbacks");
@@ -106,6 +119,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   sweepCmd->add_option("--jobs", sweep.jobs, "Hilos (por omisión uno por núcleo)");
   sweepCmd->add_option("--shard", sweep.shard, "Solo la porción i/N de las filas (fila r si (r - 1) mod N = i - 1)");
   sweepCmd->add_option("--out", sweep.out, "Resumen CSV, o - para la salida estándar");
+  sweepCmd->add_option("--ic-dir", sweep.icDir, "Biblioteca en la que buscar las condiciones iniciales de la columna ic");
 
   web::ServeOptions serve;
   CLI::App* serveCmd = cli.add_subcommand("serve", "Interfaz del operador en el navegador (lo mismo que «calda» solo)");
@@ -139,6 +153,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       };
       run.op = given(runCmd, "--op", op);
       run.ic = given(runCmd, "--ic", ic);
+      if (run.ic) run.ic = ResolveIc(*run.ic, icDir);
       run.test = given(runCmd, "--test", test);
       run.testStart = given(runCmd, "--test-start", testStart);
       run.testLoops = given(runCmd, "--test-loops", testLoops);
@@ -153,6 +168,8 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       return RunBatch(run, out, err);
     }
     if (*sweepCmd) return RunSweep(sweep, out, err);
+    if (*icList) return ListInitialConditions(icDir, out, err);
+    if (*icShow) return ShowInitialCondition(icFile, icDir, out, err);
     if (cli.got_subcommand("vars")) {
       ListVars(out);
       return kExitDone;

@@ -1,5 +1,5 @@
 // The scenario matrix is a CSV file whose header names `calda run` options without their dashes
-// (op, test, test-start, test-loops, until, every, and one or more at columns); a cell may be quoted
+// (op, ic, test, test-start, test-loops, until, every, and one or more at columns); a cell may be quoted
 // (test-loops 1,2,3) and an at cell may hold several actions separated by ";". Each row is one run.
 #include "app/sweep.h"
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "app/ic.h"
 #include "app/output_file.h"
 #include "console/CaldaPl2.h"
 
@@ -24,7 +25,7 @@ constexpr double kThrottlePress = 2415.0;  // psia
 constexpr double kMainStmTemp = 1459.67;   // °R
 constexpr double kDrumLevel = 0.0;
 
-const char* const kOptionColumns[] = {"op", "test", "test-start", "test-loops", "until", "every", "at"};
+const char* const kOptionColumns[] = {"op", "ic", "test", "test-start", "test-loops", "until", "every", "at"};
 
 // One CSV record: fields split at commas outside double quotes ("" inside quotes is a quote).
 // `open` tells whether a quote was left unterminated.
@@ -90,7 +91,7 @@ std::vector<Scenario> ParseMatrix(std::istream& in, const std::string& path,
     h.erase(h.find_last_not_of(' ') + 1);
     if (std::find(std::begin(kOptionColumns), std::end(kOptionColumns), h) == std::end(kOptionColumns))
       throw BadMatrix{"--matrix " + path + ": la columna «" + h +
-                      "» no es una opción de calda run (op, test, test-start, test-loops, until, every, at)"};
+                      "» no es una opción de calda run (op, ic, test, test-start, test-loops, until, every, at)"};
     if (h != "at" && std::count(header.begin(), header.end(), h) > 1)
       throw BadMatrix{"--matrix " + path + ": la columna «" + h + "» aparece más de una vez"};
   }
@@ -114,6 +115,7 @@ std::vector<Scenario> ParseMatrix(std::istream& in, const std::string& path,
       if (v.empty()) continue;
       const std::string& h = header[i];
       if (h == "op") o.op = v;
+      else if (h == "ic") o.ic = v;
       else if (h == "test") o.test = v;
       else if (h == "test-start") o.testStart = v;
       else if (h == "test-loops") o.testLoops = v;
@@ -212,6 +214,8 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
   std::vector<Scenario> rows;
   try {
     rows = Shard(ReadMatrix(o.matrix, header), o.shard);
+    for (Scenario& sc : rows)
+      if (sc.options.ic) sc.options.ic = ResolveIc(*sc.options.ic, o.icDir.empty() ? DefaultIcDir() : o.icDir);
     // every run checked (and its set-up tried) before any starts
     for (const Scenario& sc : rows) {
       auto prepared = PrepareRun(sc.options);

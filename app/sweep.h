@@ -12,6 +12,7 @@ struct SweepOptions {
   int jobs = 0;                      // threads; 0 = one per core
   std::optional<std::string> shard;  // "i/N": only rows r with (r - 1) mod N = i - 1
   std::string out = "-";             // summary CSV, or - for standard output
+  std::string icDir;                 // where an ic cell that is a name is looked for
 };
 
 // Checks the whole matrix and that --out can be written first (bad input: one line on `err`,

@@ -118,4 +118,46 @@ TEST_F(InitialCondition, WhatCannotBeDoneIsRefusedBeforeAnythingRuns) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "x.calda"));
 }
 
+TEST_F(InitialCondition, TheLibraryListsItsStatesAndShowsOne) {
+  const std::string lib = at("lib");
+  std::filesystem::create_directories(lib);
+  ASSERT_EQ(Calda({"run", "--until", "40", "--csv", at("a.csv"), "--save", "20:" + lib + "/plena.calda"}).status,
+            app::kExitDone);
+  std::ofstream(lib + "/rota.calda") << "calda-estado 1\n";
+  std::ofstream(lib + "/notas.txt") << "no es un estado\n";
+  const auto list = Calda({"ic", "list", "--ic-dir", lib});
+  ASSERT_EQ(list.status, app::kExitDone) << list.err;
+  EXPECT_NE(list.out.find("plena  t = 20.0 s  calda run --save 20:"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("rota  no se puede usar"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find("notas"), std::string::npos) << list.out;
+
+  // by its name in the library: the full-load point it was saved from
+  const auto show = Calda({"ic", "show", "plena", "--ic-dir", lib});
+  ASSERT_EQ(show.status, app::kExitDone) << show.err;
+  EXPECT_NE(show.out.find("Tiempo:          t = 20.0 s"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("Potencia:        600.0 MW (demanda 600.0 MW)"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("Lazo 2:          PID, sin modelo"), std::string::npos) << show.out;
+  // and a run starts from it by that name
+  const auto run = Calda({"run", "--ic", "plena", "--ic-dir", lib, "--until", "30", "--csv", at("b.csv")});
+  EXPECT_EQ(run.status, app::kExitDone) << run.err;
+
+  const auto none = Calda({"ic", "list", "--ic-dir", at("no-existe")});
+  EXPECT_EQ(none.status, app::kExitDone);
+  EXPECT_NE(none.out.find("está vacía"), std::string::npos);
+  EXPECT_EQ(Calda({"ic", "show", "rota", "--ic-dir", lib}).status, app::kExitBadInput);
+}
+
+TEST_F(InitialCondition, ASweepRowStartsFromTheStateInItsIcColumn) {
+  ASSERT_EQ(Calda({"run", "--until", "40", "--csv", at("a.csv"), "--save", "20:" + at("s.calda")}).status,
+            app::kExitDone);
+  std::ofstream(dir_ / "m.csv") << "ic,until\n" << at("s.calda") << ",60\n,60\n";
+  const auto ok = Calda({"sweep", "--matrix", at("m.csv"), "--out", at("sum.csv")});
+  ASSERT_EQ(ok.status, app::kExitDone) << ok.err;
+  EXPECT_EQ(Lines(Read(dir_ / "sum.csv")).size(), 3u);
+  std::ofstream(dir_ / "bad.csv") << "ic,until\n" << at("nada.calda") << ",60\n";
+  const auto bad = Calda({"sweep", "--matrix", at("bad.csv"), "--out", at("sum2.csv")});
+  EXPECT_EQ(bad.status, app::kExitBadInput);
+  EXPECT_NE(bad.err.find("fila 1: --ic: no se puede abrir"), std::string::npos) << bad.err;
+}
+
 }  // namespace
