@@ -39,7 +39,9 @@ const char* const kHelpText =
     "y se realiza en forma continua. Para deternerla momentáneamente, elija la\n"
     "opción PAUSE y repita la operación para activarla de nuevo.\n"
     "   La simulación termina al elegirse la opción QUIT del menú.\n"
-    "   No es posible salvar los cambios realizados durante la sesión.\n"
+    // (the one line that is no longer true: the state of a run can be saved and started from)
+    "   El estado de la simulación se puede guardar y retomar después: vea\n"
+    "«calda run --save» y «calda run --ic», y «calda ic list».\n"
     "\n"
     "\n"
     "                                                Quimbarra Inc.\n"
