@@ -190,7 +190,7 @@ std::string Seconds(double t) {
 // Puts the saved state in place of the start-up. Actions, saves and --until are times on its clock:
 // those already past are refused.
 void Restore(PreparedRun& r, const std::string& path) {
-  auto read = ReadStateFile(path, *r.console);
+  auto read = ReadStateSource(path, *r.console);
   if (auto* why = std::get_if<std::string>(&read)) Refuse("--ic: " + *why);
   LoadedState& loaded = std::get<LoadedState>(read);
   if (auto why = RestoreState(*r.console, loaded.state)) Refuse("--ic «" + path + "»: " + *why);
@@ -228,6 +228,8 @@ PreparedRun Prepare(const RunOptions& o) {
     r.saves.push_back({Ticks(t), text, text.substr(colon + 1)});
   }
   std::stable_sort(r.saves.begin(), r.saves.end(), [](const auto& a, const auto& b) { return a.tick < b.tick; });
+  if (!o.saveDescription.empty() && o.save.empty()) Refuse("--save-description requiere --save");
+  r.saveDescription = o.saveDescription;
   if (o.op) {
     const double v = Number(*o.op, "--op");
     if (v != 100.0 && v != 77.5) Refuse("--op: los puntos de operación son 100 y 77.5");
@@ -357,7 +359,7 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
   auto nextSave = r.saves.begin();
   auto save = [&](long ticks) {
     for (; nextSave != r.saves.end() && nextSave->tick == ticks; ++nextSave) {
-      const StateInfo info{std::filesystem::path(nextSave->path).stem().string(), "",
+      const StateInfo info{std::filesystem::path(nextSave->path).stem().string(), r.saveDescription,
                            "calda run --save " + nextSave->option, NowUtc()};
       if (auto why = WriteStateFile(nextSave->path, CaptureState(s), info)) Refuse("--save: " + *why);
     }

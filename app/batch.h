@@ -32,6 +32,7 @@ struct RunOptions {
   std::optional<std::string> op;        // "100" or "77.5"
   std::optional<std::string> ic;        // a saved state to start from instead of an operating point
   std::vector<std::string> save;        // T:FILE, the state to save at simulated time T
+  std::string saveDescription;          // what the saved states say of themselves
   std::optional<std::string> test;      // "1" or "2"
   std::optional<std::string> testStart; // seconds
   std::optional<std::string> testLoops; // "1,2,3"
@@ -77,6 +78,7 @@ struct PreparedRun {
     std::string path;
   };
   std::vector<Save> saves;  // in time order
+  std::string saveDescription;
   std::vector<const CatalogueEntry*> columns;  // SimTime first, then --vars
   // The actions refused while the run went on ("--at T:...: reason"), in the order they ran: by
   // the panels (a control dimmed then) or by the simulation (a locked set-point, a frozen run).

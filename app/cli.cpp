@@ -96,6 +96,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   runCmd->add_option("--mat", mat, "También un archivo MATLAB 5 (.mat) con las mismas series");
   runCmd->add_option("--report", report, "Informe HTML de la corrida (gráficas e índices de desempeño)");
 
+  runCmd->add_option("--save-description", run.saveDescription, "Descripción que llevan los estados guardados");
   std::string icDir = DefaultIcDir();
   runCmd->add_option("--ic-dir", icDir, "Biblioteca de condiciones iniciales en la que buscar --ic NOMBRE");
 

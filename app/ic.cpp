@@ -50,6 +50,13 @@ std::string ResolveIc(const std::string& given, const std::string& dir) {
 }
 
 int ListInitialConditions(const std::string& dir, std::ostream& out, std::ostream& err) {
+  const Sim like;
+  out << "Incorporadas al programa:\n";
+  for (const BuiltinState& b : BuiltinStates()) {
+    const auto read = ReadStateSource(std::string(b.name), like);
+    if (const auto* l = std::get_if<LoadedState>(&read))
+      out << "  " << b.name << "  t = " << Fixed(l->state.engine.SimTime, 1) << " s  " << l->info.description << "\n";
+  }
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     out << "La biblioteca de condiciones iniciales «" << dir << "» está vacía (el directorio no existe todavía).\n";
@@ -65,7 +72,6 @@ int ListInitialConditions(const std::string& dir, std::ostream& out, std::ostrea
   std::sort(files.begin(), files.end());
   out << "Condiciones iniciales en " << dir << ":\n";
   if (files.empty()) out << "  (ninguna)\n";
-  const Sim like;
   for (const fs::path& f : files) {
     const auto read = ReadStateFile(f.string(), like);
     if (const auto* why = std::get_if<std::string>(&read)) {
@@ -85,7 +91,7 @@ int ListInitialConditions(const std::string& dir, std::ostream& out, std::ostrea
 int ShowInitialCondition(const std::string& given, const std::string& dir, std::ostream& out, std::ostream& err) {
   const std::string path = ResolveIc(given, dir);
   const Sim like;
-  const auto read = ReadStateFile(path, like);
+  const auto read = ReadStateSource(path, like);
   if (const auto* why = std::get_if<std::string>(&read)) {
     err << "calda ic show: " << *why << "\n";
     return kExitBadInput;

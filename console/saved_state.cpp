@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,10 @@
 #include "console/CaldaPl2.h"
 #include "engine/engine_state.h"
 #include "engine/state_file.h"
+
+namespace builtin_ic {
+extern const std::string_view kEmbeddedIc50;
+}
 
 namespace {
 
@@ -161,4 +166,29 @@ std::string MissingText(const std::vector<std::string>& missing) {
   for (std::size_t i = 0; i < missing.size() && i < 8; ++i) s += (i ? ", " : "") + missing[i];
   if (missing.size() > 8) s += " y " + std::to_string(missing.size() - 8) + " más";
   return s;
+}
+
+std::span<const BuiltinState> BuiltinStates() {
+  static const BuiltinState kStates[] = {{"carga-50", builtin_ic::kEmbeddedIc50}};
+  return kStates;
+}
+
+const BuiltinState* FindBuiltinState(std::string_view name) {
+  for (const BuiltinState& b : BuiltinStates())
+    if (b.name == name) return &b;
+  return nullptr;
+}
+
+std::variant<LoadedState, std::string> ReadStateSource(const std::string& given, const Sim& like) {
+  std::error_code ec;
+  if (!std::filesystem::exists(given, ec)) {
+    if (const BuiltinState* b = FindBuiltinState(given)) {
+      try {
+        return ParseStateText(b->text, like);
+      } catch (const StateError& e) {
+        return "«" + given + "» (incorporada): " + e.what();
+      }
+    }
+  }
+  return ReadStateFile(given, like);
 }

@@ -7,6 +7,7 @@
 // what the panel runtime derives again at every display refresh (FuelAirChartPair).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -51,6 +52,17 @@ std::string NowUtc();
 // reason it could not, leaving no partial file.
 std::optional<std::string> WriteStateFile(const std::string& path, const SimState& state, const StateInfo& info);
 std::variant<LoadedState, std::string> ReadStateFile(const std::string& path, const Sim& like);
+
+// A file, or where no file of that name exists, an initial condition shipped with the program.
+std::variant<LoadedState, std::string> ReadStateSource(const std::string& given, const Sim& like);
+
+// The initial conditions shipped with the program, by name (carga-50: the plant at 50 % load).
+struct BuiltinState {
+  std::string_view name;
+  std::string_view text;
+};
+std::span<const BuiltinState> BuiltinStates();
+const BuiltinState* FindBuiltinState(std::string_view name);
 
 // "faltaban N variables, que toman su valor inicial: A, B, C y M más", or empty when none.
 std::string MissingText(const std::vector<std::string>& missing);

@@ -160,4 +160,39 @@ TEST_F(InitialCondition, ASweepRowStartsFromTheStateInItsIcColumn) {
   EXPECT_NE(bad.err.find("fila 1: --ic: no se puede abrir"), std::string::npos) << bad.err;
 }
 
+// The 50 % initial condition shipped with the program is the state tools/make-ic makes with this
+// program: test 2 from t = 10 s, saved at 900 s. Everything but what the file says of itself must
+// agree, or the model changed under it and it has to be made again.
+TEST_F(InitialCondition, TheShippedFiftyPercentStateIsWhatTestTwoLeavesAtNineHundredSeconds) {
+  const auto made = Calda({"run", "--test", "2", "--test-start", "10", "--until", "900", "--csv", at("t2.csv"),
+                           "--save", "900:" + at("c50.calda")});
+  ASSERT_EQ(made.status, app::kExitDone) << made.err;
+  auto state = [](const std::string& text) {
+    std::string out;
+    for (const std::string& line : Lines(text))
+      if (line.rfind("info.", 0) != 0 && line.rfind("suma = ", 0) != 0) out += line + "\n";
+    return out;
+  };
+  const std::string shipped = Read(std::filesystem::path(CALDA_SOURCE_DIR) / "ic" / "carga-50.calda");
+  ASSERT_FALSE(shipped.empty());
+  EXPECT_TRUE(state(shipped) == state(Read(dir_ / "c50.calda"))) << "run tools/make-ic to make ic/carga-50.calda again";
+
+  // the plant it holds: 300 MW on a demand of 2.5 (50 %), steam at its set-points
+  const auto show = Calda({"ic", "show", "carga-50", "--ic-dir", at("vacía")});
+  ASSERT_EQ(show.status, app::kExitDone) << show.err;
+  EXPECT_NE(show.out.find("(demanda 300.0 MW)"), std::string::npos) << show.out;
+  const auto run = Calda({"run", "--ic", "carga-50", "--ic-dir", at("vacía"), "--until", "960", "--every", "60",
+                          "--vars", "TurbPowerMW,SupHtrOutPress", "--csv", at("r.csv")});
+  ASSERT_EQ(run.status, app::kExitDone) << run.err;
+  const std::vector<std::string> rows = Lines(Read(dir_ / "r.csv"));
+  ASSERT_EQ(rows.size(), 2u);
+  std::istringstream row(rows[1]);
+  double t = 0, mw = 0, psia = 0;
+  char c;
+  row >> t >> c >> mw >> c >> psia;
+  EXPECT_NEAR(t, 960.0, 1e-6);
+  EXPECT_NEAR(mw, 300.0, 3.0);      // within 1 % of half of 600 MW
+  EXPECT_NEAR(psia, 2415.0, 10.0);  // the pressure loop holds its set-point
+}
+
 }  // namespace
