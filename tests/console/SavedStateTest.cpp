@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "console/CaldaPl2.h"
 #include "console/controls.h"
+#include "console/backtrack.h"
 #include "console/saved_state.h"
 #include "engine/catalogue.h"
 #include "engine/state_file.h"
@@ -285,6 +287,50 @@ TEST_F(SavedStateFile, IsWrittenWholeOrNotAtAll) {
   const auto missing = ReadStateFile(dir + "/otro.calda", *s);
   ASSERT_TRUE(std::holds_alternative<std::string>(missing));
   EXPECT_NE(std::get<std::string>(missing).find("no se puede abrir"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Snapshots every 20 s, the last three kept; going back to one pauses the run there, and resumed it
+// goes on exactly as the run did the first time from that instant.
+TEST(Backtrack, GoesBackToASnapshotThatThenRunsAsTheFirstTime) {
+  auto s = Plant();
+  Backtrack bt;
+  ASSERT_EQ(bt.setPeriod(20.0), std::nullopt);
+  ASSERT_EQ(bt.setKeep(3), std::nullopt);
+  EXPECT_NE(bt.setPeriod(0.0), std::nullopt);
+  EXPECT_NE(bt.setKeep(0), std::nullopt);
+  Menu(*s, "StdySt100");
+  Menu(*s, "StartFun");
+  bt.observe(*s);
+  std::vector<std::vector<std::uint64_t>> first;  // every tick from 40 s to 100 s
+  while (s->SimTime < 100.0 - 1e-9) {
+    s->ui.tick();
+    bt.observe(*s);
+    if (s->SimTime > 40.0 + 1e-6) first.push_back(Bits(*s));
+  }
+  ASSERT_EQ(bt.points().size(), 3u);  // 60, 80 and 100 s: the oldest went
+  EXPECT_NEAR(bt.points()[0].time, 60.0, 1e-6);
+  EXPECT_NEAR(bt.points()[2].time, 100.0, 1e-6);
+  // and 40 s is gone for good: back to 60 s
+  ASSERT_EQ(bt.goBack(*s, 0), std::nullopt);
+  EXPECT_NEAR(s->SimTime, 60.0, 1e-6);
+  EXPECT_EQ(s->SimPaused, 1);
+  EXPECT_EQ(bt.points().size(), 1u);
+  Menu(*s, "PauseFun");  // resumes
+  std::size_t k = 0;
+  while (s->SimTime < 100.0 - 1e-9) {
+    s->ui.tick();
+    // the tick of the first run at the same time: everything as then (the pause set and cleared)
+    const std::size_t at = static_cast<std::size_t>(std::lround((s->SimTime - 40.0) / 0.1)) - 1;
+    ASSERT_LT(at, first.size());
+    ASSERT_EQ(Bits(*s), first[at]) << "t = " << s->SimTime;
+    ++k;
+  }
+  EXPECT_EQ(k, 400u);
+  EXPECT_NE(bt.goBack(*s, 5), std::nullopt);
 }
 
 }  // namespace
