@@ -131,6 +131,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app->add_option("--listen", serve.listen,
                     "Dirección en la que escuchar (por omisión 127.0.0.1; otra exige la clave que se imprime)");
     app->add_flag("--open", serve.open, "Abrir la página en el navegador del escritorio");
+    app->add_option("--ic-dir", icDir, "Biblioteca de condiciones iniciales del menú del instructor");
   }
 
   try {
@@ -179,6 +180,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       return ListControls(uir ? *uir : *ui::EmbeddedResourceFile(), panel, out, err);
     }
     auto sim = uir ? std::make_unique<Sim>(uir) : std::make_unique<Sim>();
+    serve.icDir = icDir;
     return web::Serve(*sim, serve, out, err);
   } catch (const ui::ResourceError& e) {
     err << "calda: " << e.what() << "\n";

@@ -33,11 +33,7 @@ const char* ModeName(int mode) {
 
 }  // namespace
 
-std::string DefaultIcDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/calda/ic";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/calda/ic";
-  return "calda-ic";
-}
+std::string DefaultIcDir() { return DefaultStateLibrary(); }
 
 std::string ResolveIc(const std::string& given, const std::string& dir) {
   std::error_code ec;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ctime>
@@ -191,4 +192,10 @@ std::variant<LoadedState, std::string> ReadStateSource(const std::string& given,
     }
   }
   return ReadStateFile(given, like);
+}
+
+std::string DefaultStateLibrary() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/calda/ic";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/calda/ic";
+  return "calda-ic";
 }

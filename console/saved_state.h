@@ -53,6 +53,9 @@ std::string NowUtc();
 std::optional<std::string> WriteStateFile(const std::string& path, const SimState& state, const StateInfo& info);
 std::variant<LoadedState, std::string> ReadStateFile(const std::string& path, const Sim& like);
 
+// The library of initial conditions: $XDG_DATA_HOME/calda/ic, else ~/.local/share/calda/ic.
+std::string DefaultStateLibrary();
+
 // A file, or where no file of that name exists, an initial condition shipped with the program.
 std::variant<LoadedState, std::string> ReadStateSource(const std::string& given, const Sim& like);
 

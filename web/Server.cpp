@@ -8,9 +8,11 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <limits>
@@ -24,6 +26,9 @@
 
 #include "console/CaldaPl2.h"
 #include "console/Station.h"
+#include "console/backtrack.h"
+#include "console/saved_state.h"
+#include "core/instruments.h"
 #include "console/commands.h"
 #include "engine/stations.h"
 #include "web/Assets.h"
@@ -217,6 +222,7 @@ class Session {
   }
 
   Feed feed;
+  Backtrack backtrack;  // on the simulation thread only
 
   // ---- on any thread ----
 
@@ -243,6 +249,7 @@ class Session {
 
   void onLoop() {
     watchModes();
+    backtrack.observe(s_);
     if (snapshotWanted_.load(std::memory_order_relaxed)) refreshSnapshot();
     if (g_stopRequested.exchange(false)) QuitFun(s_, 0, 0, 0);
     const auto now = Clock::now();
@@ -395,6 +402,21 @@ class Session {
   std::optional<std::string> step() {
     if (auto refused = Perform(s_, StepRun{})) return refused->text;
     return std::nullopt;
+  }
+
+  // The simulation was put back to another state (an initial condition loaded, a backtrack): the
+  // mode marks after `t` go (all of them for another run), and every page reloads the whole state.
+  void restored(double t, bool anotherRun) {
+    while (!marks_.empty() && (anotherRun || marks_.back()["t"].get<double>() > t + 1e-9)) marks_.pop_back();
+    newMarks_ = Json::array();
+    watched_.clear();
+    seen_.clear();
+    lastRun_ = Json();
+    alarmEventsSeen_ = s_.alarms.events;
+    const std::uint64_t seq = feed.seq() + 1;
+    feed.publish(Json{{"seq", seq}, {"resync", true}}.dump());
+    std::lock_guard lock(snapshotMutex_);
+    snapshot_.clear();
   }
 
   // A page accepted a message: pages opened from now on do not show it; the pages that show it
@@ -675,8 +697,199 @@ std::optional<Json> ReadBody(const httplib::Request& req, httplib::Response& res
   return std::move(std::get<Json>(j));
 }
 
+// ---- the instructor's functions: initial conditions, backtrack, a test armed on the plant ----
+
+// The reason a name cannot be a file of the library, or nothing.
+std::optional<std::string> IcNameProblem(const std::string& name) {
+  if (name.empty()) return "falta el nombre de la condición inicial";
+  if (name.size() > 80) return "el nombre es demasiado largo (80 caracteres como máximo)";
+  if (name.front() == '.' || name.front() == ' ' || name.back() == ' ') return "el nombre no puede empezar con un punto ni empezar o terminar con un espacio";
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
+      return "el nombre no puede llevar barras ni caracteres de control";
+  return std::nullopt;
+}
+
+// The plant's key values of a state, for a list.
+Json KeyValues(const Engine& e) {
+  return {{"t", e.SimTime},
+          {"demand", Number(plant::kMWPerDemand * e.p.SP_LoadCtrlUnit)},
+          {"power", Number(e.p.TurbPowerMW)},
+          {"pressure", Number(e.p.SupHtrOutPress)},
+          {"drumLevel", Number(e.p.DrumLevel)},
+          {"running", e.SimRunning == 1},
+          {"frozen", e.limitStop.has_value()}};
+}
+
+Json StateEntry(const std::string& name, const std::variant<LoadedState, std::string>& read, bool builtin) {
+  Json j{{"name", name}, {"builtin", builtin}};
+  if (const auto* why = std::get_if<std::string>(&read)) {
+    j["error"] = *why;
+    return j;
+  }
+  const LoadedState& l = std::get<LoadedState>(read);
+  j["info"] = {{"name", l.info.name}, {"description", l.info.description}, {"origin", l.info.origin},
+               {"date", l.info.date}};
+  j["plant"] = KeyValues(l.state.engine);
+  return j;
+}
+
+void InstructorRoutes(httplib::Server& svr, Session& session, const std::string& icDir) {
+  namespace fs = std::filesystem;
+  const auto file = session.sim().ui.sharedFile();
+
+  // the library, the initial conditions shipped with the program, and the backtrack's snapshots
+  svr.Get("/api/instructor", [&session, icDir, file](const httplib::Request&, httplib::Response& res) {
+    const Sim like(file);
+    Json builtin = Json::array(), library = Json::array();
+    for (const BuiltinState& b : BuiltinStates())
+      builtin.push_back(StateEntry(std::string(b.name), ReadStateSource(std::string(b.name), like), true));
+    std::error_code ec;
+    std::vector<fs::path> files;
+    if (fs::is_directory(icDir, ec))
+      for (const auto& entry : fs::directory_iterator(icDir, ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".calda") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) library.push_back(StateEntry(f.stem().string(), ReadStateFile(f.string(), like), false));
+    auto points = Ask<Json>(session, [&session] {
+      const Backtrack& bt = session.backtrack;
+      Json list = Json::array();
+      for (std::size_t i = 0; i < bt.points().size(); ++i) {
+        Json p = KeyValues(bt.points()[i].state.engine);
+        p["i"] = i;
+        list.push_back(std::move(p));
+      }
+      return Json{{"period", bt.period()}, {"keep", bt.keep()}, {"points", std::move(list)}};
+    });
+    if (!points) return Error(res, 503, "la simulación no responde");
+    res.set_content(Json{{"dir", icDir}, {"builtin", builtin}, {"library", library}, {"backtrack", *points}}
+                        .dump(-1, ' ', false, Json::error_handler_t::replace),
+                    "application/json; charset=utf-8");
+  });
+
+  // the plant as it is, saved in the library: {"name", "description", "replace"}
+  svr.Post("/api/ic/save", [&session, icDir](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& n = (*body)["name"];
+    const Json& d = (*body)["description"];
+    if (!n.is_string() || !(d.is_null() || d.is_string()))
+      return Error(res, 400, "se requiere «name» (texto) y, si se da, «description» (texto)");
+    const std::string name = n.get<std::string>();
+    if (auto why = IcNameProblem(name)) return Error(res, 400, *why);
+    const fs::path path = fs::path(icDir) / (name + ".calda");
+    std::error_code ec;
+    if (fs::exists(path, ec) && !(*body).value("replace", false))
+      return Error(res, 409, "ya existe la condición inicial «" + name + "»: elija otro nombre o reemplácela");
+    auto state = Ask<SimState>(session, [&session] { return CaptureState(session.sim()); });
+    if (!state) return Error(res, 503, "la simulación no responde");
+    fs::create_directories(icDir, ec);
+    if (ec) return Error(res, 500, "no se puede crear la biblioteca «" + icDir + "»: " + ec.message());
+    const StateInfo info{name, d.is_string() ? d.get<std::string>() : "", "interfaz del operador", NowUtc()};
+    if (auto why = WriteStateFile(path.string(), *state, info)) return Error(res, 500, *why);
+    res.set_content(Json{{"ok", true}, {"simTime", state->engine.SimTime}, {"file", path.string()}}
+                        .dump(-1, ' ', false, Json::error_handler_t::replace),
+                    "application/json; charset=utf-8");
+  });
+
+  // another run in place of this one, paused: {"name"} of the library or shipped with the program
+  svr.Post("/api/ic/load", [&session, icDir, file](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& n = (*body)["name"];
+    if (!n.is_string()) return Error(res, 400, "se requiere «name», el nombre de la condición inicial");
+    const std::string name = n.get<std::string>();
+    if (auto why = IcNameProblem(name)) return Error(res, 400, *why);
+    const fs::path path = fs::path(icDir) / (name + ".calda");
+    std::error_code ec;
+    if (!fs::exists(path, ec) && !FindBuiltinState(name))
+      return Error(res, 404, "no existe la condición inicial «" + name + "»");
+    const Sim like(file);
+    auto read = fs::exists(path, ec) ? ReadStateFile(path.string(), like) : ReadStateSource(name, like);
+    if (auto* why = std::get_if<std::string>(&read)) return Error(res, 400, *why);
+    auto loaded = std::make_shared<LoadedState>(std::move(std::get<LoadedState>(read)));
+    auto done = Ask<std::optional<std::string>>(session, [&session, loaded]() -> std::optional<std::string> {
+      Sim& s = session.sim();
+      if (auto why = RestoreState(s, loaded->state)) return why;
+      if (s.SimRunning == 1) s.SimPaused = 1;
+      s.StopAtTime = 0.0;
+      session.backtrack.clear();
+      session.restored(s.SimTime, true);
+      return std::nullopt;
+    });
+    if (!done) return Error(res, 503, "la simulación no responde");
+    if (*done) return Error(res, 400, **done);
+    res.set_content(Json{{"ok", true}, {"simTime", loaded->state.engine.SimTime}, {"missing", MissingText(loaded->missing)}}
+                        .dump(-1, ' ', false, Json::error_handler_t::replace),
+                    "application/json; charset=utf-8");
+  });
+
+  // back to snapshot {"index"} of the backtrack, paused there
+  svr.Post("/api/backtrack", [&session](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& i = (*body)["index"];
+    if (!i.is_number_unsigned()) return Error(res, 400, "se requiere «index», el número de la instantánea");
+    const std::size_t index = i.get<std::size_t>();
+    auto done = Ask<std::optional<std::string>>(session, [&session, index]() -> std::optional<std::string> {
+      Sim& s = session.sim();
+      if (auto why = session.backtrack.goBack(s, index)) return why;
+      session.restored(s.SimTime, false);
+      return std::nullopt;
+    });
+    if (!done) return Error(res, 503, "la simulación no responde");
+    if (*done) return Error(res, 400, **done);
+    Ok(res);
+  });
+
+  // how often a snapshot is taken and how many are kept: {"period": s, "keep": n}
+  svr.Post("/api/backtrack/settings", [&session](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& p = (*body)["period"];
+    const Json& k = (*body)["keep"];
+    if (!(p.is_null() || p.is_number()) || !(k.is_null() || k.is_number_unsigned()))
+      return Error(res, 400, "«period» es un número de segundos y «keep» un número de instantáneas");
+    auto why = Ask<std::optional<std::string>>(session, [&session, p, k]() -> std::optional<std::string> {
+      Backtrack& bt = session.backtrack;
+      if (p.is_number())
+        if (auto w = bt.setPeriod(p.get<double>())) return w;
+      if (k.is_number_unsigned())
+        if (auto w = bt.setKeep(k.get<std::size_t>())) return w;
+      return std::nullopt;
+    });
+    if (!why) return Error(res, 503, "la simulación no responde");
+    if (*why) return Error(res, 400, **why);
+    Ok(res);
+  });
+
+  // test 1 or 2 armed on the plant as it is: {"test", "start", "loops": [1, 3]}
+  svr.Post("/api/test/arm", [&session](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& t = (*body)["test"];
+    const Json& st = (*body)["start"];
+    const Json& loops = (*body)["loops"];
+    if (!t.is_number_integer() || !st.is_number() || !(loops.is_null() || loops.is_array()))
+      return Error(res, 400, "se requiere «test» (1 o 2), «start» (s) y «loops» (una lista de lazos 1 a 3)");
+    ArmTestOnPlant arm{t.get<int>(), st.get<double>(), {}};
+    if (!std::isfinite(arm.start)) return Error(res, 400, "«start» debe ser un número finito de segundos");
+    if (loops.is_array()) {
+      for (const Json& l : loops) {
+        if (!l.is_number_integer() || l.get<int>() < 1 || l.get<int>() > 3)
+          return Error(res, 400, "«loops» lleva números de lazo adaptable: 1, 2 o 3");
+        arm.loops[l.get<int>() - 1] = 1;
+      }
+    }
+    Respond(res, PageAction(session, [arm](Sim& s) -> std::optional<std::string> {
+      Perform(s, arm);
+      return std::nullopt;
+    }));
+  });
+}
+
 void Routes(httplib::Server& svr, Session& session, const std::vector<std::string>& hosts,
-            bool needToken) {
+            bool needToken, const std::string& icDir) {
   ui::Runtime& ui = session.sim().ui;
 
   // every request: the Host the page was served from (against DNS rebinding) and, away from
@@ -850,6 +1063,8 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     Ok(res);
   });
 
+  InstructorRoutes(svr, session, icDir);
+
   svr.Get(".*", [](const httplib::Request& req, httplib::Response& res) {
     const Asset* a = FindAsset(req.path);
     if (!a) return Error(res, 404, "no existe " + req.path);
@@ -911,7 +1126,7 @@ int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& 
   if (loopback) {
     for (const char* h : {"127.0.0.1", "localhost", "[::1]"}) hosts.push_back(std::string(h) + ":" + std::to_string(port));
   }
-  Routes(svr, session, hosts, !loopback);
+  Routes(svr, session, hosts, !loopback, options.icDir.empty() ? DefaultStateLibrary() : options.icDir);
 
   std::string url = "http://" + (loopback ? std::string("127.0.0.1") : hostPart) + ":" + std::to_string(port) + "/";
   if (!loopback) url += "?token=" + session.token();

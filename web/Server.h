@@ -16,6 +16,7 @@ struct ServeOptions {
   int port = 8080;                   // 0: any free port
   bool open = false;                 // open the page in the desktop's browser
   double speed = 1.0;                // initial real-time factor
+  std::string icDir;                 // the library of initial conditions (saved states)
 };
 
 // Loads the panels, serves until QUIT (or SIGINT/SIGTERM), returns the exit status: 0, or 2 when

@@ -66,3 +66,21 @@ export const dismiss = id => post('/api/dismiss', { id });
 export const ackAlarm = alarm => post('/api/alarms/ack', { alarm });
 // { until: T } or { for: S }
 export const run = how => post('/api/run', how);
+
+// The instructor's functions: the library of initial conditions and the backtrack's snapshots.
+export async function instructor() {
+  let res;
+  try {
+    res = await fetch('/api/instructor', { headers: headers(), cache: 'no-store' });
+  } catch {
+    throw new ApiError('Sin conexión con el simulador', 0);
+  }
+  const data = await res.json().catch(() => null);
+  if (!res.ok) throw new ApiError((data && data.error) || `El simulador respondió ${res.status}`, res.status);
+  return data;
+}
+export const saveIc = (name, description, replace = false) => post('/api/ic/save', { name, description, replace });
+export const loadIc = name => post('/api/ic/load', { name });
+export const goBack = index => post('/api/backtrack', { index });
+export const backtrackSettings = (period, keep) => post('/api/backtrack/settings', { period, keep });
+export const armTest = (test, start, loops) => post('/api/test/arm', { test, start, loops });

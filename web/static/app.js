@@ -10,6 +10,7 @@ import { Popups, toast, showLimit, showEnded, hideEnded, confirmDialog } from '.
 import { destroyAllCharts, resetMarks, addMarks, setRunMarks } from './charts.js';
 import { Alarms } from './alarms.js';
 import { TestBar } from './testbar.js';
+import { Instructor, INSTRUCTOR_ITEMS } from './instructor.js';
 import { isNum } from './format.js';
 
 const $ = sel => document.querySelector(sel);
@@ -80,6 +81,7 @@ function answered(promise) {
 
 // A PAUSE says where the run stopped: at speed the simulation goes on until the click reaches it.
 async function menuAction(cb) {
+  if (instructor.handles(cb)) return instructor.pick(cb);
   if (cb === 'QuitFun' && !(await confirmQuit())) return { ok: true, cancelled: true };
   const running = state.run.state === 'running';
   const clickedAt = state.run.simTime;
@@ -94,6 +96,11 @@ async function menuAction(cb) {
 }
 
 const testBar = new TestBar($('#test-bar'));
+const instructor = new Instructor($('#modal-host'), {
+  run: () => state.run,
+  pause: () => menuAction('PauseFun'),
+  answered: p => answered(p),
+});
 const alarms = new Alarms($('#alarm-banner'), document.body, n => answered(api.ackAlarm(n)));
 const menuBar = new MenuBar($('#menubar'), cb => menuAction(cb).catch(() => {}));
 const runBar = new RunBar($('#runbar'), {
@@ -135,7 +142,7 @@ function render(ui) {
   if (old) old.remove();
 
   state.seq = isNum(ui.seq) ? ui.seq : 0;
-  menuBar.render(ui.menu || []);
+  menuBar.render([...(ui.menu || []), ...INSTRUCTOR_ITEMS]);
   runBar.setTools(ui.menu || []);
 
   const panels = ui.panels || [];

@@ -142,6 +142,50 @@ export function confirmDialog(host, { title, text, yes, no = 'Cancelar' }) {
   });
 }
 
+// ---- a form: fields in a dialog ---------------------------------------------------------------------
+// `body` is the dialog's content; resolves true when `yes` is pressed (or Enter in a field) and
+// `check()` (if given) returns nothing, false for Cancelar, Esc or a click outside. A message
+// `check()` returns is shown in the dialog and it stays open.
+export function formDialog(host, { title, body, yes, no = 'Cancelar', check, wide = false }) {
+  return new Promise(resolve => {
+    const had = document.activeElement;
+    const { back, dlg, text, foot } = dialogShell('form' + (wide ? ' form-wide' : ''), title, '');
+    dlg.setAttribute('role', 'dialog');
+    text.append(body);
+    const note = el('span', 'form-note');
+    note.setAttribute('role', 'alert');
+    const cancel = el('button', 'btn form-no', no);
+    cancel.type = 'button';
+    const ok = el('button', 'btn btn-primary form-yes', yes);
+    ok.type = 'button';
+    foot.append(note, cancel, ok);
+    const done = answer => {
+      back.remove();
+      if (!host.querySelector('.dialog-backdrop')) document.body.classList.remove('modal-open');
+      if (had && had.isConnected) had.focus({ preventScroll: true });
+      resolve(answer);
+    };
+    const submit = () => {
+      const problem = check ? check() : null;
+      if (problem) {
+        note.textContent = problem;
+        return;
+      }
+      done(true);
+    };
+    cancel.addEventListener('click', () => done(false));
+    ok.addEventListener('click', submit);
+    back.addEventListener('pointerdown', e => { if (e.target === back) done(false); });
+    dlg.addEventListener('keydown', e => {
+      if (e.key === 'Escape') { e.preventDefault(); done(false); }
+      if (e.key === 'Enter' && e.target.tagName === 'INPUT') { e.preventDefault(); submit(); }
+    });
+    host.append(back);
+    document.body.classList.add('modal-open');
+    (body.querySelector('input:not([disabled]), textarea, select') || ok).focus();
+  });
+}
+
 // ---- toasts -----------------------------------------------------------------------------------
 let toastHost = null;
 export function toast(message, kind = 'error') {

@@ -10,6 +10,9 @@ const ITEM_HINTS = {
   QuitFun: 'Terminar el programa',
 };
 
+// Shorter names of the longer menus, shown where the top bar is narrow (the full name is the title).
+const SHORT_MENU = { 'Punto de operación': 'Operación', Instructor: 'Instr.' };
+
 const STATES = {
   idle: 'Detenida',
   running: 'En marcha',
@@ -60,7 +63,12 @@ export class MenuBar {
       // an item can find its menu from itself.
       const menu = h('div', 'menu');
       menu.dataset.menu = name;
-      const title = h('button', 'menu-title', name);
+      const title = h('button', 'menu-title');
+      title.append(h('span', 'mt-full', name));
+      if (SHORT_MENU[name]) {
+        title.append(h('span', 'mt-short', SHORT_MENU[name]));
+        title.title = name;
+      }
       title.type = 'button';
       title.dataset.menu = name;
       title.setAttribute('aria-haspopup', 'menu');
