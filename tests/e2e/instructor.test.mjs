@@ -1,6 +1,6 @@
 // The instructor's menu as an instructor uses it: save the plant as an initial condition, let a
-// trainee's action spoil it, go back to a snapshot, load the saved state; every open page shows
-// the plant it was put back to.
+// trainee's action spoil it, go back to a snapshot, load the saved state and arm a test on it; every
+// open page shows the plant it was put back to.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, existsSync, readFileSync, rmSync } from 'node:fs';
@@ -120,7 +120,17 @@ test('cargar una condición inicial pone la planta guardada, en pausa, en todas 
     // the value shown is the one saved, to the last digit
     await until(async () => (await pressure(p)) === savedPressure, 10000);
   }
-  // and the run goes on from it
-  await pickMenu(page, 'PauseFun');
-  await until(async () => (await simTime()) > 131, 20000);
+  // a test armed on the plant as it is: test 1 from t = 140 s, the test bar says so
+  await pickMenu(page, 'instr:arm');
+  const form = page.locator('.form-dialog');
+  await form.locator('input.ff-num').fill('140');
+  await form.locator('.form-yes').click();
+  await until(async () => /Prueba 1 \(100 % → 77.5 %\)/.test(await page.locator('#test-bar').innerText()));
+  // and the run goes on from it: at 150 s the ramp is a ninth of the way down
+  await runTo(150);
+  await until(async () => /rampa 11 %/.test(await page.locator('#test-bar').innerText()));
+  // a second test is refused while the first is armed, with the reason
+  await pickMenu(page, 'instr:arm');
+  await form.locator('.form-yes').click();
+  await until(async () => /Ya hay una prueba preparada/.test(await page.locator('.toasts').innerText()));
 });
