@@ -734,6 +734,21 @@ Json StateEntry(const std::string& name, const std::variant<LoadedState, std::st
   return j;
 }
 
+// Runs `job` on the simulation thread: false, with the answer given (503 when the simulation does
+// not answer, 400 with the reason it refused), unless it went through.
+bool WentThrough(Session& session, httplib::Response& res, std::function<std::optional<std::string>()> job) {
+  const auto why = Ask<std::optional<std::string>>(session, std::move(job));
+  if (!why) {
+    Error(res, 503, "la simulación no responde");
+    return false;
+  }
+  if (*why) {
+    Error(res, 400, **why);
+    return false;
+  }
+  return true;
+}
+
 void InstructorRoutes(httplib::Server& svr, Session& session, const std::string& icDir) {
   namespace fs = std::filesystem;
   const auto file = session.sim().ui.sharedFile();
@@ -808,7 +823,7 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     auto read = fs::exists(path, ec) ? ReadStateFile(path.string(), like) : ReadStateSource(name, like);
     if (auto* why = std::get_if<std::string>(&read)) return Error(res, 400, *why);
     auto loaded = std::make_shared<LoadedState>(std::move(std::get<LoadedState>(read)));
-    auto done = Ask<std::optional<std::string>>(session, [&session, loaded]() -> std::optional<std::string> {
+    const bool done = WentThrough(session, res, [&session, loaded]() -> std::optional<std::string> {
       Sim& s = session.sim();
       if (auto why = RestoreState(s, loaded->state)) return why;
       if (s.SimRunning == 1) s.SimPaused = 1;
@@ -817,8 +832,7 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
       session.restored(s.SimTime, true);
       return std::nullopt;
     });
-    if (!done) return Error(res, 503, "la simulación no responde");
-    if (*done) return Error(res, 400, **done);
+    if (!done) return;
     res.set_content(Json{{"ok", true}, {"simTime", loaded->state.engine.SimTime}, {"missing", MissingText(loaded->missing)}}
                         .dump(-1, ' ', false, Json::error_handler_t::replace),
                     "application/json; charset=utf-8");
@@ -831,15 +845,13 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     const Json& i = (*body)["index"];
     if (!i.is_number_unsigned()) return Error(res, 400, "se requiere «index», el número de la instantánea");
     const std::size_t index = i.get<std::size_t>();
-    auto done = Ask<std::optional<std::string>>(session, [&session, index]() -> std::optional<std::string> {
-      Sim& s = session.sim();
-      if (auto why = session.backtrack.goBack(s, index)) return why;
-      session.restored(s.SimTime, false);
-      return std::nullopt;
-    });
-    if (!done) return Error(res, 503, "la simulación no responde");
-    if (*done) return Error(res, 400, **done);
-    Ok(res);
+    if (WentThrough(session, res, [&session, index]() -> std::optional<std::string> {
+          Sim& s = session.sim();
+          if (auto why = session.backtrack.goBack(s, index)) return why;
+          session.restored(s.SimTime, false);
+          return std::nullopt;
+        }))
+      Ok(res);
   });
 
   // how often a snapshot is taken and how many are kept: {"period": s, "keep": n}
@@ -850,17 +862,15 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     const Json& k = (*body)["keep"];
     if (!(p.is_null() || p.is_number()) || !(k.is_null() || k.is_number_unsigned()))
       return Error(res, 400, "«period» es un número de segundos y «keep» un número de instantáneas");
-    auto why = Ask<std::optional<std::string>>(session, [&session, p, k]() -> std::optional<std::string> {
-      Backtrack& bt = session.backtrack;
-      if (p.is_number())
-        if (auto w = bt.setPeriod(p.get<double>())) return w;
-      if (k.is_number_unsigned())
-        if (auto w = bt.setKeep(k.get<std::size_t>())) return w;
-      return std::nullopt;
-    });
-    if (!why) return Error(res, 503, "la simulación no responde");
-    if (*why) return Error(res, 400, **why);
-    Ok(res);
+    if (WentThrough(session, res, [&session, p, k]() -> std::optional<std::string> {
+          Backtrack& bt = session.backtrack;
+          if (p.is_number())
+            if (auto w = bt.setPeriod(p.get<double>())) return w;
+          if (k.is_number_unsigned())
+            if (auto w = bt.setKeep(k.get<std::size_t>())) return w;
+          return std::nullopt;
+        }))
+      Ok(res);
   });
 
   // test 1 or 2 armed on the plant as it is: {"test", "start", "loops": [1, 3]}
