@@ -3,18 +3,21 @@
 // is damaged, of another version or with variables this version does not know is refused and the
 // running simulation is left as it was.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "console/CaldaPl2.h"
-#include "console/controls.h"
 #include "console/backtrack.h"
+#include "console/controls.h"
 #include "console/saved_state.h"
 #include "engine/catalogue.h"
 #include "engine/state_file.h"
@@ -284,6 +287,34 @@ TEST_F(SavedStateFile, IsWrittenWholeOrNotAtAll) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir)) ++files;
   EXPECT_EQ(files, 1u);
+  // the disk full halfway through the file (a file-size limit stands in for it): the reason, and
+  // neither a partial file nor the temporary one left behind; the old file is untouched
+  {
+    const std::string before = [&] {
+      std::ifstream in(path);
+      std::ostringstream t;
+      t << in.rdbuf();
+      return t.str();
+    }();
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const auto full = WriteStateFile(path, CaptureState(*s), {"p", "", "t", NowUtc()});
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(full.has_value());
+    EXPECT_NE(full->find("no se pudo escribir"), std::string::npos) << *full;
+    std::ifstream in(path);
+    std::ostringstream after;
+    after << in.rdbuf();
+    EXPECT_TRUE(after.str() == before);
+    std::size_t now = 0;
+    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir)) ++now;
+    EXPECT_EQ(now, 1u);
+  }
   const auto missing = ReadStateFile(dir + "/otro.calda", *s);
   ASSERT_TRUE(std::holds_alternative<std::string>(missing));
   EXPECT_NE(std::get<std::string>(missing).find("no se puede abrir"), std::string::npos);
