@@ -79,7 +79,9 @@ TEST_F(InitialCondition, ATestIsArmedOnTheRestoredPlantOnItsClock) {
     const double expected = t < 250.0 ? 5.0 : 5.0 - 0.0125 * std::min(90.0, std::round(t - 250.0));
     EXPECT_NEAR(demand, expected, 0.0125 + 1e-9) << line;
     EXPECT_EQ(in1 + in2 + in3, 3) << line;
-    if (t > 251 && t < 340) EXPECT_EQ(mode2, 3) << "the fixed controller during the ramp: " << line;
+    if (t > 251 && t < 340) {
+      EXPECT_EQ(mode2, 3) << "the fixed controller during the ramp: " << line;
+    }
   }
 }
 
