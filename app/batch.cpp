@@ -118,15 +118,13 @@ void CheckAction(const Action& a, Sim& s) {
 // Runs an action as the operator would; a refusal at run time is reported (by the panels on
 // `err`, by the simulation as its pop-up says), recorded in `refused`, and the run goes on.
 void RunAction(const Action& a, Sim& s, std::ostream& err, std::vector<std::string>& refused) {
-  std::optional<std::string> why;
-  s.lastRefusal.reset();
-  if (!a.menuCallback.empty()) {
-    why = s.ui.pickMenu(a.menuCallback);
-  } else {
-    ui::OperatorInput input;
-    if (a.value) input = *a.value;
-    why = s.ui.commit(s.ui.panelHandle(a.panel), a.control, input);
-  }
+  std::optional<std::string> why =
+      LoggedAction(s, kFromCommandLine, a.text.substr(a.text.find(':') + 1), [&]() -> std::optional<std::string> {
+        if (!a.menuCallback.empty()) return s.ui.pickMenu(a.menuCallback);
+        ui::OperatorInput input;
+        if (a.value) input = *a.value;
+        return s.ui.commit(s.ui.panelHandle(a.panel), a.control, input);
+      });
   if (why) err << "aviso: --at " << a.text << ": " << *why << "\n";
   if (!why && s.lastRefusal) why = s.lastRefusal->text;
   if (why) refused.push_back("--at " + a.text + ": " + *why);
@@ -180,6 +178,26 @@ std::string FormatNumber(double v) {
 }
 
 namespace {
+
+// One CSV field: quoted when it holds a comma, a quote or a line end.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string q = "\"";
+  for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+// The action log as CSV: tick, simulated time, source, action and the refusal (empty: applied).
+std::string WriteActionLog(const std::string& path, const ActionLog& log) {
+  OutputFile file(path);
+  if (!file.error().empty()) return file.error();
+  std::ostream& out = file.stream();
+  out << "tick,SimTime,source,action,refusal\n";
+  for (const ActionRecord& a : log.records)
+    out << a.tick << "," << FormatNumber(a.time) << "," << CsvField(a.source) << "," << CsvField(a.action) << ","
+        << CsvField(a.refusal) << "\n";
+  return file.finish();
+}
 
 std::string Seconds(double t) {
   char text[40];
@@ -283,7 +301,7 @@ PreparedRun Prepare(const RunOptions& o) {
     if (auto why = CheckValue(*RuleOf(SetTestStart{*r.testStart}), *r.testStart)) Refuse("--test-start: " + *why);
   }
 
-  if (r.actions.empty() && !o.uir && !o.ic && o.save.empty()) {
+  if (r.actions.empty() && !o.uir && !o.ic && o.save.empty() && !o.log) {
     // nothing needs the panels: the engine alone
     r.bare = std::make_unique<Engine>();
     if (!o.stageOrder.empty()) UsePlant(*r.bare, o.stageOrder);
@@ -338,24 +356,38 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
     s.ui.onPopup = nullptr;
   }
   for (const std::string& note : r.notes) err << note << "\n";
-  if (!r.restored) Must(s.ui.pickMenu(r.op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
+  // the set-up as the operator's actions, each in the action log
+  auto pick = [&](const char* callback) {
+    return LoggedAction(s, kFromCommandLine, callback, [&] { return s.ui.pickMenu(callback); });
+  };
+  auto commit = [&](int control, std::optional<double> value) {
+    std::string action = "ParPanel:" + std::to_string(control);
+    if (value) action += "=" + FormatNumber(*value);
+    return LoggedAction(s, kFromCommandLine, action, [&] {
+      return value ? s.ui.commit(s.ParPanel, control, *value) : s.ui.commit(s.ParPanel, control);
+    });
+  };
+  if (!r.restored) Must(pick(r.op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
   if (r.test && r.restored) {
     // the plant as restored, the test's start on its clock (by default at once)
     ArmTestOnPlant arm{r.test, r.testStart.value_or(s.SimTime), {}};
     for (int n : r.testLoops) arm.loops[n - 1] = 1;
-    if (auto why = Perform(s, arm)) Refuse("--test: " + why->text);
+    std::string action = "armar prueba " + std::to_string(r.test) + " en t = " + FormatNumber(arm.start) + " s";
+    const auto refused = Perform(s, arm);
+    LogAction(s, kFromCommandLine, std::move(action), refused ? refused->text : "");
+    if (refused) Refuse("--test: " + refused->text);
   } else if (r.test) {
-    Must(s.ui.pickMenu(r.test == 1 ? "Test1100" : "Test277"), "--test");
-    if (r.testStart) Must(s.ui.commit(s.ParPanel, kTestStartControl, *r.testStart), "--test-start");
-    for (int n : r.testLoops) Must(s.ui.commit(s.ParPanel, kTestMarkControl[n - 1], 1.0), "--test-loops");
-    Must(s.ui.commit(s.ParPanel, ControlWithCallback(s, s.ParPanel, "HideParPanel")), "--test");
+    Must(pick(r.test == 1 ? "Test1100" : "Test277"), "--test");
+    if (r.testStart) Must(commit(kTestStartControl, *r.testStart), "--test-start");
+    for (int n : r.testLoops) Must(commit(kTestMarkControl[n - 1], 1.0), "--test-loops");
+    Must(commit(ControlWithCallback(s, s.ParPanel, "HideParPanel"), std::nullopt), "--test");
   }
   auto next = r.actions.begin();
   auto act = [&](long ticks) {
     for (; next != r.actions.end() && next->tick == ticks; ++next) RunAction(*next, s, err, r.refused);
   };
   act(r.startTick);
-  if (!s.ui.quitRequested() && s.SimRunning == 0) Must(s.ui.pickMenu("StartFun"), "START");
+  if (!s.ui.quitRequested() && s.SimRunning == 0) Must(pick("StartFun"), "START");
   auto nextSave = r.saves.begin();
   auto save = [&](long ticks) {
     for (; nextSave != r.saves.end() && nextSave->tick == ticks; ++nextSave) {
@@ -476,6 +508,10 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (o.csv != "-") outputs.push_back({"--csv", o.csv});
     if (o.mat) outputs.push_back({"--mat", *o.mat});
     if (o.report) outputs.push_back({"--report", *o.report});
+    if (o.log) {
+      CheckWritable(*o.log, "--log");
+      outputs.push_back({"--log", *o.log});
+    }
     for (const PreparedRun::Save& sv : r.saves) outputs.push_back({"--save", sv.path});
     if (o.ic) inputs.push_back({"--ic", *o.ic});
     if (auto why = SameFileRefusal(outputs, inputs)) Refuse(*why);
@@ -530,6 +566,12 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (!csvFailure.empty()) {
       err << "calda run: no se pudo escribir la salida «" << o.csv << "»: " << csvFailure << "\n";
       return kExitBadInput;
+    }
+    if (o.log) {
+      if (const std::string why = WriteActionLog(*o.log, s.actions); !why.empty()) {
+        err << "calda run: --log: no se pudo escribir «" << *o.log << "»: " << why << "\n";
+        return kExitBadInput;
+      }
     }
     if (o.mat) {
       std::vector<std::string> names;

@@ -33,6 +33,7 @@ struct RunOptions {
   std::optional<std::string> ic;        // a saved state to start from instead of an operating point
   std::vector<std::string> save;        // T:FILE, the state to save at simulated time T
   std::string saveDescription;          // what the saved states say of themselves
+  std::optional<std::string> log;       // the action log of the run, as CSV
   std::optional<std::string> test;      // "1" or "2"
   std::optional<std::string> testStart; // seconds
   std::optional<std::string> testLoops; // "1,2,3"

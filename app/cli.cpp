@@ -95,6 +95,8 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::string mat, report;
   runCmd->add_option("--mat", mat, "También un archivo MATLAB 5 (.mat) con las mismas series");
   runCmd->add_option("--report", report, "Informe HTML de la corrida (gráficas e índices de desempeño)");
+  std::string log;
+  runCmd->add_option("--log", log, "Registro de acciones de la corrida (CSV: tick, tiempo, origen, acción, rechazo)");
 
   runCmd->add_option("--save-description", run.saveDescription, "Descripción que llevan los estados guardados");
   std::string icDir = DefaultIcDir();
@@ -164,6 +166,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       run.every = given(runCmd, "--every", every);
       run.mat = given(runCmd, "--mat", mat);
       run.report = given(runCmd, "--report", report);
+      run.log = given(runCmd, "--log", log);
       for (int i = 0; i < argc; ++i) run.commandLine += (i ? " " : "") + std::string(argv[i]);
       run.uir = uir;
       if (!uirPath.empty()) run.uirPath = uirPath;

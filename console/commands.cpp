@@ -169,6 +169,15 @@ int LoopOf(const Command& c) {
 
 }  // namespace
 
+std::optional<std::string> LoggedAction(Sim& s, std::string_view source, std::string action,
+                                        const std::function<std::optional<std::string>()>& run) {
+  s.lastRefusal.reset();
+  std::optional<std::string> why = run();
+  std::string refusal = why ? *why : s.lastRefusal ? s.lastRefusal->text : std::string();
+  LogAction(s, source, std::move(action), std::move(refusal));
+  return why;
+}
+
 std::optional<Refusal> Perform(Sim& s, const Command& command) {
   if (std::holds_alternative<StepRun>(command)) {
     // the single step is the timer's tick, shown as the timer shows it

@@ -14,6 +14,7 @@
 #include "adaptive/AdaptiveLoop.h"
 #include "core/Plant.h"
 #include "core/integrator.h"
+#include "engine/action_log.h"
 #include "engine/alarms.h"
 
 struct RangeLimit;
@@ -75,6 +76,7 @@ struct Engine : ExecVars {
   std::span<const HoldupLimit> holdupLimits;  // steam volumes that must outlast a step
   std::optional<LimitStop> limitStop;
   AlarmBook alarms;  // the process alarms' states and history
+  ActionLog actions;  // what the operator did, and what became of it
   std::vector<Notice> notices;  // the outbox: taken and emptied by whoever presents the engine
 
   AdaptiveLoop& loop(int n) { return KREV[n - 1]; }

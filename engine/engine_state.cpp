@@ -154,6 +154,21 @@ void VisitEngineState(Engine& e, StateVisitor& v) {
     }
   }
 
+  ActionLog& log = e.actions;
+  v.counter("actions.total", log.total);
+  std::size_t actions = log.records.size();
+  v.size("actions.log", actions, ActionLog::kKept);
+  if (v.reading()) log.records.assign(actions, ActionRecord{});
+  for (std::size_t k = 0; k < actions; ++k) {
+    ActionRecord& a = log.records[k];
+    const std::string q = "actions.log." + std::to_string(k) + ".";
+    v.counter(q + "tick", a.tick);
+    v.real(q + "time", a.time);
+    v.text(q + "source", a.source);
+    v.text(q + "action", a.action);
+    v.text(q + "refusal", a.refusal);
+  }
+
   bool frozen = e.limitStop.has_value();
   VisitFlag(v, "limitStop", frozen);
   if (frozen) {

@@ -3,7 +3,7 @@
 // executive's clock, display cadence, run and test state, the loops' scalar fields, the alarms'
 // states), the adaptive loops' arrays (histories, filters, excitation, the model with its covariance
 // and estimator work arrays, the design, the structure search's candidates), the alarms' times and
-// history, and the limit that froze the run.
+// history, the action log, and the limit that froze the run.
 //
 // Not part of the state, because nothing carries from one tick to the next through them: the
 // integrator's arrays (set at the start of every step), the notices' outbox (emptied by whoever

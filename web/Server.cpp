@@ -400,7 +400,9 @@ class Session {
 
   // One tick while paused; the reason otherwise.
   std::optional<std::string> step() {
-    if (auto refused = Perform(s_, StepRun{})) return refused->text;
+    const auto refused = Perform(s_, StepRun{});
+    LogAction(s_, kFromPage, "paso", refused ? refused->text : "");
+    if (refused) return refused->text;
     return std::nullopt;
   }
 
@@ -629,6 +631,28 @@ std::optional<T> Ask(Session& session, std::function<T()> job) {
   return answer.get();
 }
 
+// The shortest text that reads back to the same double.
+std::string FormatShortest(double v) {
+  char text[32];
+  const auto r = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, r.ptr);
+}
+
+std::string Fixed1(double v) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+
+// A page's commit as --at writes it, without the time: PANEL:CONTROL=VALUE, or PANEL:CONTROL.
+std::string CommitText(const ui::Runtime& ui, const CommitRequest& c) {
+  const ui::PanelDef* def = ui.panelDef(c.panel);
+  std::string text = (def ? def->name : std::to_string(c.panel)) + ":" + std::to_string(c.control);
+  if (const auto* v = std::get_if<double>(&c.input)) text += "=" + FormatShortest(*v);
+  if (const auto* t = std::get_if<std::string>(&c.input)) text += "=" + *t;
+  return text;
+}
+
 // What an operator action did, for its answer.
 struct Outcome {
   int status = 200;     // 400 not taken, 409 dimmed by then, 200 otherwise
@@ -647,13 +671,14 @@ Outcome Answered(Sim& s, const std::optional<std::string>& why) {
 // A page's action, run on the simulation thread in its turn: `action(sim)` gives the runtime's
 // reason when it did not take it. The answer also carries the simulation's refusal and the messages
 // the action raised, for that page alone; what it changed is published to every page at once.
+// `text` names the action in the action log.
 template <class F>
-std::optional<Outcome> PageAction(Session& session, F action) {
-  return Ask<Outcome>(session, [&session, action]() mutable {
+std::optional<Outcome> PageAction(Session& session, std::string text, F action) {
+  return Ask<Outcome>(session, [&session, action, text]() mutable {
     Sim& s = session.sim();
-    s.lastRefusal.reset();
     Json popups;
-    const std::optional<std::string> why = session.ForThisPage([&] { return action(s); }, popups);
+    const std::optional<std::string> why = session.ForThisPage(
+        [&] { return LoggedAction(s, kFromPage, text, [&] { return action(s); }); }, popups);
     session.publish();
     Outcome o = Answered(s, why);
     o.popups = std::move(popups);
@@ -796,7 +821,11 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     std::error_code ec;
     if (fs::exists(path, ec) && !(*body).value("replace", false))
       return Error(res, 409, "ya existe la condición inicial «" + name + "»: elija otro nombre o reemplácela");
-    auto state = Ask<SimState>(session, [&session] { return CaptureState(session.sim()); });
+    auto state = Ask<SimState>(session, [&session, name] {
+      SimState st = CaptureState(session.sim());
+      LogAction(session.sim(), kFromPage, "guardar condición inicial «" + name + "»", "");
+      return st;
+    });
     if (!state) return Error(res, 503, "la simulación no responde");
     fs::create_directories(icDir, ec);
     if (ec) return Error(res, 500, "no se puede crear la biblioteca «" + icDir + "»: " + ec.message());
@@ -823,11 +852,12 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     auto read = fs::exists(path, ec) ? ReadStateFile(path.string(), like) : ReadStateSource(name, like);
     if (auto* why = std::get_if<std::string>(&read)) return Error(res, 400, *why);
     auto loaded = std::make_shared<LoadedState>(std::move(std::get<LoadedState>(read)));
-    const bool done = WentThrough(session, res, [&session, loaded]() -> std::optional<std::string> {
+    const bool done = WentThrough(session, res, [&session, loaded, name]() -> std::optional<std::string> {
       Sim& s = session.sim();
       if (auto why = RestoreState(s, loaded->state)) return why;
       if (s.SimRunning == 1) s.SimPaused = 1;
       s.StopAtTime = 0.0;
+      LogAction(s, kFromPage, "cargar condición inicial «" + name + "»", "");
       session.backtrack.clear();
       session.restored(s.SimTime, true);
       return std::nullopt;
@@ -848,6 +878,7 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     if (WentThrough(session, res, [&session, index]() -> std::optional<std::string> {
           Sim& s = session.sim();
           if (auto why = session.backtrack.goBack(s, index)) return why;
+          LogAction(s, kFromPage, "retroceder a t = " + Fixed1(s.SimTime) + " s", "");
           session.restored(s.SimTime, false);
           return std::nullopt;
         }))
@@ -891,7 +922,8 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
         arm.loops[l.get<int>() - 1] = 1;
       }
     }
-    Respond(res, PageAction(session, [arm](Sim& s) -> std::optional<std::string> {
+    std::string text = "armar prueba " + std::to_string(arm.test) + " en t = " + Fixed1(arm.start) + " s";
+    Respond(res, PageAction(session, text, [arm](Sim& s) -> std::optional<std::string> {
       Perform(s, arm);
       return std::nullopt;
     }));
@@ -988,7 +1020,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     auto commit = ReadCommit(ui, *body);
     if (auto* why = std::get_if<std::string>(&commit)) return Error(res, 400, *why);
     CommitRequest c = std::move(std::get<CommitRequest>(commit));
-    Respond(res, PageAction(session, [c](Sim& s) mutable {
+    Respond(res, PageAction(session, CommitText(ui, c), [c](Sim& s) mutable {
       return s.ui.commitNow(c.panel, c.control, std::move(c.input));
     }));
   });
@@ -998,7 +1030,8 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     if (!body) return;
     auto menu = ReadMenu(*body);
     if (menu.index() == 1) return Error(res, 400, std::get<1>(menu));
-    Respond(res, PageAction(session, [callback = std::get<0>(menu)](Sim& s) { return s.ui.pickMenuNow(callback); }));
+    const std::string callback = std::get<0>(menu);
+    Respond(res, PageAction(session, callback, [callback](Sim& s) { return s.ui.pickMenuNow(callback); }));
   });
 
   // An alarm acknowledged ({"alarm": N}, 1 .. the number of alarms), or all of them ({"alarm": 0}).
@@ -1011,7 +1044,8 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
       return Error(res, 400, "«alarm» debe ser el número de una alarma (1 a " + std::to_string(kAlarmCount) +
                                  "), o 0 para todas");
     const int alarm = static_cast<int>(n.get<std::int64_t>());
-    Respond(res, PageAction(session, [alarm](Sim& s) -> std::optional<std::string> {
+    const std::string text = alarm == 0 ? "reconocer todas las alarmas" : "reconocer la alarma " + std::string(kAlarms[alarm - 1].name);
+    Respond(res, PageAction(session, text, [alarm](Sim& s) -> std::optional<std::string> {
       Perform(s, AcknowledgeAlarm{alarm});
       return std::nullopt;
     }));
@@ -1024,14 +1058,17 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     const Json& until = (*body)["until"];
     const Json& span = (*body)["for"];
     Command c;
+    std::string text;
     if (until.is_number() && span.is_null()) {
       c = RunUntil{until.get<double>()};
+      text = "correr hasta t = " + Fixed1(until.get<double>()) + " s";
     } else if (span.is_number() && until.is_null()) {
       c = RunFor{span.get<double>()};
+      text = "correr " + Fixed1(span.get<double>()) + " s";
     } else {
       return Error(res, 400, "se requiere «until» (un tiempo simulado en s) o «for» (una duración en s)");
     }
-    Respond(res, PageAction(session, [c](Sim& s) -> std::optional<std::string> {
+    Respond(res, PageAction(session, text, [c](Sim& s) -> std::optional<std::string> {
       Perform(s, c);
       return std::nullopt;
     }));
@@ -1051,7 +1088,10 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
       return Error(res, 400, "«factor» debe ser un número entre 0.01 y 1000, o \"max\"");
     }
     ui.setSpeed(factor);
-    session.sim().ui.wake();
+    session.sim().ui.postJob([&session, factor] {
+      LogAction(session.sim(), kFromPage,
+                factor >= kFastest ? std::string("velocidad máxima") : "velocidad x" + FormatShortest(factor), "");
+    });
     Ok(res);
   });
 

@@ -197,4 +197,35 @@ TEST_F(InitialCondition, TheShippedFiftyPercentStateIsWhatTestTwoLeavesAtNineHun
   EXPECT_NEAR(psia, 2415.0, 10.0);  // the pressure loop holds its set-point
 }
 
+// --log: every action of the run, the set-up included, with its tick, time, source and the refusal
+// when refused; a saved state keeps the log, and a run from it goes on adding to it.
+TEST_F(InitialCondition, TheActionLogHoldsEveryActionAndTravelsWithASavedState) {
+  const auto a = Calda({"run", "--test", "1", "--test-start", "5", "--test-loops", "2", "--at", "10:SteamPanel:7=0",
+                        "--at", "20:SteamPanel:2=2300", "--until", "30", "--csv", at("a.csv"), "--log",
+                        at("a-log.csv"), "--save", "25:" + at("s.calda")});
+  ASSERT_EQ(a.status, app::kExitDone) << a.err;
+  const std::vector<std::string> log = Lines(Read(dir_ / "a-log.csv"));
+  // the header, six actions of the set-up, two of the run (the second's refusal spans three lines)
+  ASSERT_EQ(log.size(), 11u) << Read(dir_ / "a-log.csv");
+  EXPECT_EQ(log[0], "tick,SimTime,source,action,refusal");
+  // the set-up as an operator makes it, before START at t = 0
+  const char* const setUp[] = {"StdySt100", "Test1100", "ParPanel:3=5", "ParPanel:5=1", "ParPanel:60", "StartFun"};
+  for (std::size_t i = 0; i < std::size(setUp); ++i)
+    EXPECT_EQ(log[1 + i], std::string("0,0,línea de órdenes,") + setUp[i] + ",") << i;
+  // an applied action after 100 ticks; a locked set-point refused with the simulation's reason (a
+  // quoted field over three lines)
+  EXPECT_EQ(log[7].substr(0, log[7].find(',')), "100");
+  EXPECT_NE(log[7].find(",línea de órdenes,SteamPanel:7=0,"), std::string::npos) << log[7];
+  EXPECT_NE(log[8].find(",SteamPanel:2=2300,\"No es posible cambiar el punto de ajuste"), std::string::npos) << log[8];
+
+  const auto b = Calda({"run", "--ic", at("s.calda"), "--at", "28:SteamPanel:7=1", "--until", "30", "--csv",
+                        at("b.csv"), "--log", at("b-log.csv")});
+  ASSERT_EQ(b.status, app::kExitDone) << b.err;
+  const std::vector<std::string> again = Lines(Read(dir_ / "b-log.csv"));
+  // the first run's records up to 25 s, then this run's own
+  ASSERT_EQ(again.size(), 12u) << Read(dir_ / "b-log.csv");
+  for (std::size_t i = 0; i < 11; ++i) EXPECT_EQ(again[i], log[i]) << i;
+  EXPECT_NE(again[11].find(",SteamPanel:7=1,"), std::string::npos) << again[11];
+}
+
 }  // namespace
