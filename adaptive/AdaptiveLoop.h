@@ -94,6 +94,12 @@ struct AdaptiveMode {
   static constexpr int Manual = 5;          // the output as the operator sets it
 };
 
+// The name of an adaptive loop's mode as the operator reads it; nullptr for no mode.
+inline const char* AdaptiveModeName(int mode) {
+  static constexpr const char* kNames[] = {"identificación", "adaptable", "fijo", "PID", "manual"};
+  return mode >= AdaptiveMode::Identification && mode <= AdaptiveMode::Manual ? kNames[mode - 1] : nullptr;
+}
+
 // Signal histories hold the current sample at index 0.
 inline constexpr int kHistoryLength = 20;
 inline constexpr int kExcitationLength = 2000;

@@ -15,6 +15,7 @@
 #include "console/CaldaPl2.h"
 #include "console/commands.h"
 #include "console/saved_state.h"
+#include "core/number_text.h"
 #include "engine/catalogue.h"
 #include "engine/commands.h"
 #include "engine/input_rules.h"
@@ -169,13 +170,7 @@ const std::vector<std::string>& DefaultTrendVars() {
   return vars;
 }
 
-std::string FormatNumber(double v) {
-  if (std::isnan(v)) return "nan";
-  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::string("nan");
-}
+std::string FormatNumber(double v) { return ShortestText(v); }
 
 namespace {
 

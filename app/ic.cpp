@@ -1,6 +1,5 @@
 #include "app/ic.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,8 +26,8 @@ std::string Fixed(double v, int digits) {
 }
 
 const char* ModeName(int mode) {
-  static const char* kNames[] = {"identificación", "adaptable", "fijo", "PID", "manual"};
-  return mode >= 1 && mode <= 5 ? kNames[mode - 1] : "?";
+  const char* name = AdaptiveModeName(mode);
+  return name ? name : "?";
 }
 
 }  // namespace
@@ -49,7 +48,7 @@ int ListInitialConditions(const std::string& dir, std::ostream& out, std::ostrea
   const Sim like;
   out << "Incorporadas al programa:\n";
   for (const BuiltinState& b : BuiltinStates()) {
-    const auto read = ReadStateSource(std::string(b.name), like);
+    const auto read = ReadBuiltinState(b, like);
     if (const auto* l = std::get_if<LoadedState>(&read))
       out << "  " << b.name << "  t = " << Fixed(l->state.engine.SimTime, 1) << " s  " << l->info.description << "\n";
   }
@@ -58,17 +57,14 @@ int ListInitialConditions(const std::string& dir, std::ostream& out, std::ostrea
     out << "La biblioteca de condiciones iniciales «" << dir << "» está vacía (el directorio no existe todavía).\n";
     return kExitDone;
   }
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(dir, ec))
-    if (entry.is_regular_file(ec) && entry.path().extension() == kExtension) files.push_back(entry.path());
+  const std::vector<std::string> names = StateLibraryFiles(dir, ec);
   if (ec) {
     err << "calda ic list: no se puede leer «" << dir << "»: " << ec.message() << "\n";
     return kExitBadInput;
   }
-  std::sort(files.begin(), files.end());
   out << "Condiciones iniciales en " << dir << ":\n";
-  if (files.empty()) out << "  (ninguna)\n";
-  for (const fs::path& f : files) {
+  if (names.empty()) out << "  (ninguna)\n";
+  for (const fs::path f : names) {
     const auto read = ReadStateFile(f.string(), like);
     if (const auto* why = std::get_if<std::string>(&read)) {
       out << "  " << f.stem().string() << "  no se puede usar: " << *why << "\n";

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,14 @@ void VisitInfo(StateInfo& info, StateVisitor& v) {
   v.text("info.date", info.date);
 }
 
+// "A, B, C y 7 más": the first `shown` names, and how many more.
+std::string FirstNames(const std::vector<std::string>& names, std::size_t shown) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size() && i < shown; ++i) list += (i ? ", " : "") + names[i];
+  if (names.size() > shown) list += " y " + std::to_string(names.size() - shown) + " más";
+  return list;
+}
+
 std::string Reason(const std::string& what, const std::string& path) {
   return what + " «" + path + "»: " + std::strerror(errno);
 }
@@ -96,10 +105,7 @@ LoadedState ParseStateText(std::string_view text, const Sim& like) {
   VisitPanels(out.state.panels, r);
   const std::vector<std::string> unknown = r.unknown();
   if (!unknown.empty()) {
-    std::string list;
-    for (std::size_t i = 0; i < unknown.size() && i < 10; ++i) list += (i ? ", " : "") + unknown[i];
-    if (unknown.size() > 10) list += " y " + std::to_string(unknown.size() - 10) + " más";
-    throw StateError("el archivo tiene variables que esta versión del programa no conoce: " + list);
+    throw StateError("el archivo tiene variables que esta versión del programa no conoce: " + FirstNames(unknown, 10));
   }
   for (const std::string& m : r.missing())
     if (m.rfind("info.", 0) != 0) out.missing.push_back(m);
@@ -164,9 +170,7 @@ std::string MissingText(const std::vector<std::string>& missing) {
   if (missing.empty()) return {};
   std::string s = "faltaban " + std::to_string(missing.size()) +
                   (missing.size() == 1 ? " variable, que toma su valor inicial: " : " variables, que toman su valor inicial: ");
-  for (std::size_t i = 0; i < missing.size() && i < 8; ++i) s += (i ? ", " : "") + missing[i];
-  if (missing.size() > 8) s += " y " + std::to_string(missing.size() - 8) + " más";
-  return s;
+  return s + FirstNames(missing, 8);
 }
 
 std::span<const BuiltinState> BuiltinStates() {
@@ -180,18 +184,30 @@ const BuiltinState* FindBuiltinState(std::string_view name) {
   return nullptr;
 }
 
+std::variant<LoadedState, std::string> ReadBuiltinState(const BuiltinState& b, const Sim& like) {
+  try {
+    return ParseStateText(b.text, like);
+  } catch (const StateError& e) {
+    return "«" + std::string(b.name) + "» (incorporada): " + e.what();
+  }
+}
+
 std::variant<LoadedState, std::string> ReadStateSource(const std::string& given, const Sim& like) {
   std::error_code ec;
-  if (!std::filesystem::exists(given, ec)) {
-    if (const BuiltinState* b = FindBuiltinState(given)) {
-      try {
-        return ParseStateText(b->text, like);
-      } catch (const StateError& e) {
-        return "«" + given + "» (incorporada): " + e.what();
-      }
-    }
-  }
+  if (!std::filesystem::exists(given, ec))
+    if (const BuiltinState* b = FindBuiltinState(given)) return ReadBuiltinState(*b, like);
   return ReadStateFile(given, like);
+}
+
+std::vector<std::string> StateLibraryFiles(const std::string& dir, std::error_code& ec) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> files;
+  ec.clear();
+  if (!fs::is_directory(dir, ec)) return files;
+  for (const auto& entry : fs::directory_iterator(dir, ec))
+    if (entry.is_regular_file(ec) && entry.path().extension() == ".calda") files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 std::string DefaultStateLibrary() {

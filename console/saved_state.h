@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -59,6 +60,9 @@ std::string DefaultStateLibrary();
 // A file, or where no file of that name exists, an initial condition shipped with the program.
 std::variant<LoadedState, std::string> ReadStateSource(const std::string& given, const Sim& like);
 
+// The `*.calda` files of a library, in name order (none when it does not exist).
+std::vector<std::string> StateLibraryFiles(const std::string& dir, std::error_code& ec);
+
 // The initial conditions shipped with the program, by name (carga-50: the plant at 50 % load).
 struct BuiltinState {
   std::string_view name;
@@ -66,6 +70,7 @@ struct BuiltinState {
 };
 std::span<const BuiltinState> BuiltinStates();
 const BuiltinState* FindBuiltinState(std::string_view name);
+std::variant<LoadedState, std::string> ReadBuiltinState(const BuiltinState& b, const Sim& like);
 
 // "faltaban N variables, que toman su valor inicial: A, B, C y M más", or empty when none.
 std::string MissingText(const std::vector<std::string>& missing);

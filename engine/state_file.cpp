@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/number_text.h"
+
 namespace {
 
 constexpr std::string_view kSumKey = "suma = crc32:";
@@ -20,19 +22,8 @@ constexpr std::array<std::uint32_t, 256> CrcTable() {
   return t;
 }
 
-void AppendReal(std::string& out, double v) {
-  if (std::isnan(v)) {
-    out += "nan";
-    return;
-  }
-  if (std::isinf(v)) {
-    out += v < 0 ? "-inf" : "inf";
-    return;
-  }
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest form that reads back exactly
-  out.append(buf, r.ptr);
-}
+// the shortest form that reads back exactly
+void AppendReal(std::string& out, double v) { out += ShortestText(v); }
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

@@ -29,6 +29,7 @@
 #include "console/backtrack.h"
 #include "console/saved_state.h"
 #include "core/instruments.h"
+#include "core/number_text.h"
 #include "console/commands.h"
 #include "engine/stations.h"
 #include "web/Assets.h"
@@ -459,9 +460,9 @@ class Session {
   }
 
   static std::string ModeName(const WatchedMode& w, int mode) {
-    static const char* kAdaptive[] = {"identificación", "adaptable", "fijo", "PID", "manual"};
     if (w.station) return mode == 0 ? "AUTO" : "MAN";
-    return mode >= 1 && mode <= 5 ? kAdaptive[mode - 1] : "modo " + std::to_string(mode);
+    const char* name = AdaptiveModeName(mode);
+    return name ? name : "modo " + std::to_string(mode);
   }
 
   // Every loop with a mode: the ten stations that have one (named after their mode switch,
@@ -631,13 +632,6 @@ std::optional<T> Ask(Session& session, std::function<T()> job) {
   return answer.get();
 }
 
-// The shortest text that reads back to the same double.
-std::string FormatShortest(double v) {
-  char text[32];
-  const auto r = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, r.ptr);
-}
-
 std::string Fixed1(double v) {
   char text[48];
   std::snprintf(text, sizeof text, "%.1f", v);
@@ -648,7 +642,7 @@ std::string Fixed1(double v) {
 std::string CommitText(const ui::Runtime& ui, const CommitRequest& c) {
   const ui::PanelDef* def = ui.panelDef(c.panel);
   std::string text = (def ? def->name : std::to_string(c.panel)) + ":" + std::to_string(c.control);
-  if (const auto* v = std::get_if<double>(&c.input)) text += "=" + FormatShortest(*v);
+  if (const auto* v = std::get_if<double>(&c.input)) text += "=" + ShortestText(*v);
   if (const auto* t = std::get_if<std::string>(&c.input)) text += "=" + *t;
   return text;
 }
@@ -783,14 +777,10 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     const Sim like(file);
     Json builtin = Json::array(), library = Json::array();
     for (const BuiltinState& b : BuiltinStates())
-      builtin.push_back(StateEntry(std::string(b.name), ReadStateSource(std::string(b.name), like), true));
+      builtin.push_back(StateEntry(std::string(b.name), ReadBuiltinState(b, like), true));
     std::error_code ec;
-    std::vector<fs::path> files;
-    if (fs::is_directory(icDir, ec))
-      for (const auto& entry : fs::directory_iterator(icDir, ec))
-        if (entry.is_regular_file(ec) && entry.path().extension() == ".calda") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& f : files) library.push_back(StateEntry(f.stem().string(), ReadStateFile(f.string(), like), false));
+    for (const std::string& f : StateLibraryFiles(icDir, ec))
+      library.push_back(StateEntry(fs::path(f).stem().string(), ReadStateFile(f, like), false));
     auto points = Ask<Json>(session, [&session] {
       const Backtrack& bt = session.backtrack;
       Json list = Json::array();
@@ -845,11 +835,13 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     const std::string name = n.get<std::string>();
     if (auto why = IcNameProblem(name)) return Error(res, 400, *why);
     const fs::path path = fs::path(icDir) / (name + ".calda");
+    // a file of the library, or one shipped with the program; never a path of the server's own
     std::error_code ec;
-    if (!fs::exists(path, ec) && !FindBuiltinState(name))
-      return Error(res, 404, "no existe la condición inicial «" + name + "»");
+    const bool inLibrary = fs::exists(path, ec);
+    const BuiltinState* builtin = FindBuiltinState(name);
+    if (!inLibrary && !builtin) return Error(res, 404, "no existe la condición inicial «" + name + "»");
     const Sim like(file);
-    auto read = fs::exists(path, ec) ? ReadStateFile(path.string(), like) : ReadStateSource(name, like);
+    auto read = inLibrary ? ReadStateFile(path.string(), like) : ReadBuiltinState(*builtin, like);
     if (auto* why = std::get_if<std::string>(&read)) return Error(res, 400, *why);
     auto loaded = std::make_shared<LoadedState>(std::move(std::get<LoadedState>(read)));
     const bool done = WentThrough(session, res, [&session, loaded, name]() -> std::optional<std::string> {
@@ -1090,7 +1082,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     ui.setSpeed(factor);
     session.sim().ui.postJob([&session, factor] {
       LogAction(session.sim(), kFromPage,
-                factor >= kFastest ? std::string("velocidad máxima") : "velocidad x" + FormatShortest(factor), "");
+                factor >= kFastest ? std::string("velocidad máxima") : "velocidad x" + ShortestText(factor), "");
     });
     Ok(res);
   });
