@@ -277,6 +277,12 @@ PreparedRun Prepare(const RunOptions& o) {
     }
   }
 
+  if (o.generatorDamping) {
+    const double d = Number(*o.generatorDamping, "--generator-damping");
+    if (auto why = CheckCommand(SetGeneratorDamping{d})) Refuse("--generator-damping: " + *why);
+    r.generatorDamping = d;
+  }
+
   for (const std::string& text : o.at) {
     r.actions.push_back(ParseAction(text));
     if (r.actions.back().tick > r.untilTicks) {
@@ -363,6 +369,12 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
     });
   };
   if (!r.restored) Must(pick(r.op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
+  if (r.generatorDamping) {
+    const auto refused = Perform(s, SetGeneratorDamping{*r.generatorDamping});
+    LogAction(s, kFromCommandLine, "GenDamping = " + FormatNumber(*r.generatorDamping), refused ? refused->text : "");
+    if (refused) Refuse("--generator-damping: " + refused->text);
+  }
+  if (s.p.GenDamping != 0.0) err << "aviso: " << GeneratorDampingDeparture(s.p.GenDamping) << "\n";
   if (r.test && r.restored) {
     // the plant as restored, the test's start on its clock (by default at once)
     ArmTestOnPlant arm{r.test, r.testStart.value_or(s.SimTime), {}};
@@ -397,7 +409,7 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
 
 // The same set-up as commands to the engine alone: the operating point, the test with its start
 // and loops confirmed, START; the engine's notices go where the panels' pop-ups would.
-int ExecuteBare(PreparedRun& r, const std::function<void(bool rowDue)>& onTick) {
+int ExecuteBare(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, std::ostream& err) {
   Engine& e = *r.bare;
   auto tell = [&] {
     if (r.onMessage)
@@ -410,6 +422,8 @@ int ExecuteBare(PreparedRun& r, const std::function<void(bool rowDue)>& onTick) 
     if (refused) Refuse(what + ": " + refused->text);
   };
   send(ChooseOperatingPoint{r.op == 100.0 ? OperatingPointId::Load100 : OperatingPointId::Load77}, "--op");
+  if (r.generatorDamping) send(SetGeneratorDamping{*r.generatorDamping}, "--generator-damping");
+  if (e.p.GenDamping != 0.0) err << "aviso: " << GeneratorDampingDeparture(e.p.GenDamping) << "\n";
   if (r.test) {
     send(ArmTest{r.test}, "--test");
     if (r.testStart) send(SetTestStart{*r.testStart}, "--test-start");
@@ -422,7 +436,7 @@ int ExecuteBare(PreparedRun& r, const std::function<void(bool rowDue)>& onTick) 
 }
 
 int Execute(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, std::ostream& err) {
-  return r.console ? ExecuteWithPanels(r, onTick, err) : ExecuteBare(r, onTick);
+  return r.console ? ExecuteWithPanels(r, onTick, err) : ExecuteBare(r, onTick, err);
 }
 
 }  // namespace
@@ -591,6 +605,7 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
         data.loops.push_back({n, kStations[n - 1], L.Perf, L.IaeErr, L.IaeOut, L.InTest != 0});
       }
       data.status = status == kExitLimit ? "detenida: " + StopText(*s.limitStop) : "ok";
+      if (s.p.GenDamping != 0.0) data.departures.push_back(GeneratorDampingDeparture(s.p.GenDamping));
       if (const std::string why = WriteReport(*o.report, data); !why.empty()) {
         err << "calda run: --report: " << why << "\n";
         return kExitBadInput;

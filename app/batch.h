@@ -41,6 +41,7 @@ struct RunOptions {
   std::optional<std::string> until;
   std::optional<std::string> vars;      // NAME,NAME,...
   std::optional<std::string> every;
+  std::optional<std::string> generatorDamping;  // p.u.; 0 is the published model
   std::string csv = "-";
   std::optional<std::string> mat;       // MATLAB 5 file of the same series
   std::optional<std::string> report;    // HTML report of the run
@@ -68,6 +69,7 @@ struct PreparedRun {
   double op = 100.0;
   std::optional<double> testStart;
   std::vector<int> testLoops;
+  std::optional<double> generatorDamping;
   std::vector<Action> actions;  // in time order
   // Started from a saved state (--ic): its ticks so far; actions, saves and --until count on its clock.
   bool restored = false;

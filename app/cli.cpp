@@ -92,6 +92,9 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   runCmd->add_option("--vars", vars, "Variables del catálogo, separadas por comas");
   runCmd->add_option("--every", every, "Una fila cada S segundos (múltiplo de 0.1) en lugar de cada refresco");
   runCmd->add_option("--csv", run.csv, "Archivo CSV de salida, o - para la salida estándar");
+  std::string damping;
+  runCmd->add_option("--generator-damping", damping,
+                     "Amortiguamiento del rotor del generador, p.u. (por omisión 0: el modelo publicado, sin él)");
   std::string mat, report;
   runCmd->add_option("--mat", mat, "También un archivo MATLAB 5 (.mat) con las mismas series");
   runCmd->add_option("--report", report, "Informe HTML de la corrida (gráficas e índices de desempeño)");
@@ -164,6 +167,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       run.until = given(runCmd, "--until", until);
       run.vars = given(runCmd, "--vars", vars);
       run.every = given(runCmd, "--every", every);
+      run.generatorDamping = given(runCmd, "--generator-damping", damping);
       run.mat = given(runCmd, "--mat", mat);
       run.report = given(runCmd, "--report", report);
       run.log = given(runCmd, "--log", log);

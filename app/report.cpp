@@ -396,6 +396,8 @@ void Header(std::ostringstream& out, const ReportData& d, std::optional<Range> t
   for (const ReportLoop& l : d.loops) inTest += l.inTest ? 1 : 0;
   out << "<div><dt>Lazos en la prueba</dt><dd>" << inTest << " de " << d.loops.size()
       << "</dd></div></dl>\n";
+  for (const std::string& departure : d.departures)
+    out << "<p class=\"status stop\"><b>Fuera del modelo publicado:</b>" << Escape(departure) << "</p>\n";
   out << "<p class=\"label\">Línea de órdenes</p>\n<pre class=\"cmd\">" << Escape(d.commandLine)
       << "</pre>\n</header>\n";
 }

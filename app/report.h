@@ -29,6 +29,7 @@ struct ReportData {
   std::vector<ReportSeries> series;  // in the order to plot
   std::vector<ReportLoop> loops;     // 1, 2, 3
   std::string status;       // "ok" or e.g. "detenida: DrumWtrVol = -0.39 en t = 1206.9 s"
+  std::vector<std::string> departures;  // settings of the run that leave the published model
 };
 
 // Writes the report to `path` as an OutputFile (a regular file under a temporary beside it, renamed

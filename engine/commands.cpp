@@ -436,6 +436,15 @@ std::optional<Refusal> FrozenRefusal(const Engine& e) {
 
 }  // namespace
 
+std::string GeneratorDampingDeparture(double d) {
+  char text[300];
+  std::snprintf(text, sizeof text,
+                "el generador tiene un amortiguamiento de %g p.u. en su ecuación de oscilación; el modelo "
+                "publicado no tiene ninguno (GenDamping = 0), y sin él la oscilación del rotor crece",
+                d);
+  return text;
+}
+
 std::optional<Refusal> Apply(Engine& e, const Command& command) {
   if (auto why = CheckCommand(command)) return Refusal{std::string(kValueRefusedTitle), *why};
   if (e.limitStop && !PassesWhenFrozen(command)) return FrozenRefusal(e);
@@ -494,6 +503,10 @@ std::optional<Refusal> Apply(Engine& e, const Command& command) {
             }
             if (AckAlarm(e, static_cast<std::size_t>(c.alarm - 1))) return std::nullopt;
             return Quiet("La alarma " + std::string(kAlarms[c.alarm - 1].name) + " no espera reconocimiento.");
+          },
+          [&](const SetGeneratorDamping& c) -> std::optional<Refusal> {
+            e.p.GenDamping = c.value;
+            return std::nullopt;
           },
       },
       command);

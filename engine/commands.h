@@ -120,11 +120,22 @@ struct AcknowledgeAlarm {
   int alarm;
 };
 
+// ---- model settings ----
+
+// The generator's damping, per unit of rated power per unit of speed deviation (0: the published
+// model, without damping). A departure from the model, off by default.
+struct SetGeneratorDamping {
+  double value;
+};
+inline constexpr double kMaxGeneratorDamping = 100.0;
+// What a run with damping `d` (not 0) says of itself: on stderr, in its report, in the browser.
+std::string GeneratorDampingDeparture(double d);
+
 using Command =
     std::variant<SetStation, ToggleStationMode, MoveStationOutput, SetAdaptive, SetAdaptiveMode,
                  MoveAdaptiveOutput, ChooseOperatingPoint, ArmTest, SetTestStart, MarkTestLoop,
                  ConfirmTest, ArmTestOnPlant, StartRun, PauseRun, QuitRun, StepRun, RunUntil, RunFor,
-                 TogglePanel, HidePanel, AcknowledgeAlarm>;
+                 TogglePanel, HidePanel, AcknowledgeAlarm, SetGeneratorDamping>;
 
 // Why a command changed nothing.
 struct Refusal {

@@ -41,6 +41,7 @@ std::optional<ValueRule> RuleOf(const Command& c) {
   if (std::holds_alternative<SetAdaptiveMode>(c)) return ValueRule{ValueRule::Kind::Selector, kModes, std::nullopt};
   if (std::holds_alternative<SetTestStart>(c)) return ValueRule{ValueRule::Kind::Real, {}, 0.0};
   if (std::holds_alternative<MarkTestLoop>(c)) return kSwitch;
+  if (std::holds_alternative<SetGeneratorDamping>(c)) return ValueRule{ValueRule::Kind::Real, {}, 0.0};
   return std::nullopt;
 }
 
@@ -95,6 +96,8 @@ std::optional<std::string> CheckCommand(const Command& c) {
       a && (a->alarm < 0 || static_cast<std::size_t>(a->alarm) > kAlarmCount))
     return "no existe la alarma " + std::to_string(a->alarm) + " (son 1 a " +
            std::to_string(kAlarmCount) + ", o 0 para todas)";
+  if (const auto* d = std::get_if<SetGeneratorDamping>(&c); d && d->value > kMaxGeneratorDamping)
+    return "el amortiguamiento máximo es " + Text(kMaxGeneratorDamping) + " p.u. (no " + Text(d->value) + ")";
   if (auto rule = RuleOf(c)) {
     const double v = std::visit(
         [](const auto& x) -> double {

@@ -29,8 +29,15 @@ void Genr2(Plant& p) {
   // turbine power in MW for the display
   p.TurbPowerMW = p.TurbMechPower * kMWPerFtLbfS;
 
-  // swing equation in power form, J * w * dw/dt = P_mech - P_elec, without damping
-  p.dGenRotorSpeed = (p.TurbMechPower - p.GenElecPower) / (p.GenRotorSpeed * kInertia);
+  // swing equation in power form, J * w * dw/dt = P_mech - P_elec, without damping. GenDamping
+  // (off, 0, unless the operator sets it) adds a damping power D * P_rated * (w - ws) / ws against
+  // the speed's difference from the bus frequency; at 0 the published equation is computed as is.
+  if (p.GenDamping == 0.0) {
+    p.dGenRotorSpeed = (p.TurbMechPower - p.GenElecPower) / (p.GenRotorSpeed * kInertia);
+  } else {
+    const double damping = p.GenDamping * kRatedPower * (p.GenRotorSpeed - p.SyncSpeed) / p.SyncSpeed;
+    p.dGenRotorSpeed = (p.TurbMechPower - p.GenElecPower - damping) / (p.GenRotorSpeed * kInertia);
+  }
 
   // the angle moves with the speed's difference from the bus frequency
   p.dGenRotorAngle = kAngleCoef * (p.GenRotorSpeed - p.SyncSpeed);

@@ -83,6 +83,9 @@ TEST(Batch, BadInputIsRefusedBeforeAnythingRuns) {
       {"--test-loops with a loop twice", with([](RunOptions& o) { o.test = "1", o.testLoops = "1,1"; })},
       {"--report that is not a web page", with([](RunOptions& o) { o.report = "informe.pdf"; })},
       {"a mode that is not an item of the selector", with([](RunOptions& o) { o.at = {"1:SteamPanel:34=99"}; })},
+      {"negative generator damping", with([](RunOptions& o) { o.generatorDamping = "-0.5"; })},
+      {"generator damping past its range", with([](RunOptions& o) { o.generatorDamping = "1000"; })},
+      {"generator damping not a number", with([](RunOptions& o) { o.generatorDamping = "poco"; })},
   };
   const fs::path csv = fs::temp_directory_path() / "calda-bad-input.csv";
   for (Case c : cases) {
@@ -234,6 +237,30 @@ TEST(Batch, SameArgumentsGiveIdenticalFilesWrittenUnderTheirName) {
 // first of the 26th tick (four stages a tick). The count restarts with each run of the test.
 int g_blowsUpStages = 0;
 void BlowsUp(Plant& p) { p.dDrumWtrVol = ++g_blowsUpStages > 100 ? INFINITY : 0.0; }
+
+TEST(Batch, GeneratorDampingIsSaidOnStderrNotInTheCsvAndHoldsTheRotorInStep) {
+  // Undamped, the 77.5 % point's rotor swing grows until it falls out of step at t = 4578.5 s. With
+  // 1 p.u. of damping it dies out: a run past that time ends at the bus frequency.
+  RunOptions o;
+  o.op = "77.5";
+  o.until = "4700";
+  o.every = "100";
+  o.vars = "GenRotorSpeed";
+  o.generatorDamping = "1";
+  o.stageOrder = DefaultStageOrder();
+  const Result r = RunCalda(o);
+  ASSERT_EQ(r.status, app::kExitDone) << r.err;
+  EXPECT_NE(r.err.find("aviso: el generador tiene un amortiguamiento de 1 p.u."), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("amortiguamiento"), std::string::npos);
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 48u);
+  EXPECT_NEAR(std::stod(Cells(lines.back())[1]), 376.991, 1e-3);  // 3 ppm of synchronous speed
+
+  o.generatorDamping.reset();
+  const Result undamped = RunCalda(o);
+  EXPECT_EQ(undamped.status, app::kExitLimit);
+  EXPECT_EQ(undamped.err.find("amortiguamiento"), std::string::npos);
+}
 
 TEST(Batch, LimitOfSimulationStopsTheRunWithStatusThree) {
   g_blowsUpStages = 0;

@@ -203,4 +203,34 @@ TEST(Generator, LargePowerStepFallsOutOfStep) {
   }
 }
 
+TEST(Generator, DampingSettingDecaysTheSwingAtTheRateItsCoefficientGives) {
+  // J w du/dt = P_mech - P_elec - D P_rated u / w_s with u = w - w_s: linearised about the new
+  // angle, the swing decays as exp(-sigma t) with sigma = D P_rated / (2 J w_s²), 0.0249 /s at
+  // D = 10 (about 8 % of the slip lost per swing)
+  constexpr double kD = 10.0;
+  auto s = GeneratorAlone(1.1 * kRated);
+  ASSERT_TRUE(s);
+  s->p.GenDamping = kD;
+  const Trace tr = Swing(*s, 600);
+  ASSERT_FALSE(s->limitStop);
+  const double sigma = kD * kRated / (2.0 * kInertia * kSyncSpeed * kSyncSpeed);
+  std::vector<std::pair<double, double>> peaks;  // time, slip
+  for (std::size_t i = 1; i + 1 < tr.slip.size(); ++i) {
+    const double a = tr.slip[i - 1], b = tr.slip[i], c = tr.slip[i + 1];
+    if (b > 0.0 && b >= a && b > c) {
+      const double vertex = b + (a - c) * (a - c) / (8.0 * (2.0 * b - a - c));
+      const double shift = (a - c) / (2.0 * (a - 2.0 * b + c));
+      peaks.emplace_back(kH * (static_cast<double>(i + 1) + shift), vertex);
+    }
+  }
+  ASSERT_GE(peaks.size(), 10u);
+  // the decay over all the peaks; the parabolic vertex is good to 4e-5 of the amplitude and the
+  // amplitude's own effect on the swing (sin about the angle) to a few 1e-4: 1 % of sigma
+  const double measured = std::log(peaks.front().second / peaks.back().second) /
+                          (peaks.back().first - peaks.front().first);
+  EXPECT_NEAR(measured, sigma, 0.01 * sigma);
+  // and it settles at the bus frequency and the angle where the bus takes 1.1 rated
+  EXPECT_LT(std::fabs(tr.slip.back()), 0.3 * peaks.front().second);
+}
+
 }  // namespace
