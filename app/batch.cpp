@@ -12,6 +12,8 @@
 #include "app/matfile.h"
 #include "app/output_file.h"
 #include "app/report.h"
+#include "app/scenario.h"
+#include "app/ic.h"
 #include "console/CaldaPl2.h"
 #include "console/commands.h"
 #include "console/saved_state.h"
@@ -25,6 +27,8 @@ namespace app {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr double kTick = 0.1;  // s of simulated time per tick
 // The longest simulated time a run may ask for (about 31 years): its tick count stays exact.
 constexpr double kMaxTime = kMaxRunTime;  // s
@@ -37,6 +41,14 @@ struct BadInput {
 [[noreturn]] void Refuse(std::string message) { throw BadInput{std::move(message)}; }
 
 // Reads a whole string as a finite number (blanks around it allowed).
+std::optional<double> ParseNumber(std::string_view text);
+
+}  // namespace
+
+std::optional<double> ParseFiniteNumber(std::string_view text) { return ParseNumber(text); }
+
+namespace {
+
 std::optional<double> ParseNumber(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
@@ -99,9 +111,17 @@ Action ParseAction(const std::string& text) {
   return a;
 }
 
-// Checks an action against the loaded panels without running it.
-void CheckAction(const Action& a, Sim& s) {
-  const std::string where = "--at " + a.text;
+// Checks an action against the loaded panels without running it; a control given by name gets the
+// name of its panel.
+void CheckAction(Action& a, Sim& s) {
+  const std::string where = a.where();
+  if (a.command) return;  // checked when read
+  if (a.namedPanel) {
+    const ui::PanelDef* def = s.ui.panelDef(s.*a.namedPanel);
+    if (!def) Refuse(where + ": el archivo de recursos no tiene el panel de ese control");
+    a.panel = def->name;
+  }
+  if (a.toggleVar) return;  // a switch: pressed or not when it runs
   if (!a.menuCallback.empty()) {
     if (a.menuCallback == "PauseFun") {
       Refuse(where + ": PauseFun no se admite en una corrida por lotes (no hay reloj de pared)");
@@ -119,16 +139,27 @@ void CheckAction(const Action& a, Sim& s) {
 // Runs an action as the operator would; a refusal at run time is reported (by the panels on
 // `err`, by the simulation as its pop-up says), recorded in `refused`, and the run goes on.
 void RunAction(const Action& a, Sim& s, std::ostream& err, std::vector<std::string>& refused) {
-  std::optional<std::string> why =
-      LoggedAction(s, kFromCommandLine, a.text.substr(a.text.find(':') + 1), [&]() -> std::optional<std::string> {
-        if (!a.menuCallback.empty()) return s.ui.pickMenu(a.menuCallback);
-        ui::OperatorInput input;
-        if (a.value) input = *a.value;
-        return s.ui.commit(s.ui.panelHandle(a.panel), a.control, input);
-      });
-  if (why) err << "aviso: --at " << a.text << ": " << *why << "\n";
+  const std::string_view source = a.origin.empty() ? kFromCommandLine : kFromScenario;
+  const std::string logText = a.logText.empty() ? a.text.substr(a.text.find(':') + 1) : a.logText;
+  std::optional<std::string> why = LoggedAction(s, source, logText, [&]() -> std::optional<std::string> {
+    if (a.command) {
+      Perform(s, *a.command);
+      return std::nullopt;  // the simulation's refusal, if any, is in lastRefusal
+    }
+    if (!a.menuCallback.empty()) return s.ui.pickMenu(a.menuCallback);
+    const int panel = s.ui.panelHandle(a.panel);
+    if (a.toggleVar) {
+      // the switch toggles: pressed only when the mode is not already the one asked for
+      if (static_cast<int>(a.toggleVar->read(s)) == a.toggleTo) return std::nullopt;
+      return s.ui.commit(panel, a.control, s.ui.value(panel, a.control) == 0.0 ? 1.0 : 0.0);
+    }
+    ui::OperatorInput input;
+    if (a.value) input = *a.value;
+    return s.ui.commit(panel, a.control, input);
+  });
+  if (why) err << "aviso: " << a.where() << ": " << *why << "\n";
   if (!why && s.lastRefusal) why = s.lastRefusal->text;
-  if (why) refused.push_back("--at " + a.text + ": " + *why);
+  if (why) refused.push_back(a.where() + ": " + *why);
 }
 
 // The control of a panel whose callback is `callback` (the confirm button of the test panel).
@@ -202,11 +233,12 @@ std::string Seconds(double t) {
 
 // Puts the saved state in place of the start-up. Actions, saves and --until are times on its clock:
 // those already past are refused.
-void Restore(PreparedRun& r, const std::string& path) {
+void Restore(PreparedRun& r, const std::string& path, const std::string& where) {
+  const std::string option = where.empty() ? "--ic" : where + ": ic";
   auto read = ReadStateSource(path, *r.console);
-  if (auto* why = std::get_if<std::string>(&read)) Refuse("--ic: " + *why);
+  if (auto* why = std::get_if<std::string>(&read)) Refuse(option + ": " + *why);
   LoadedState& loaded = std::get<LoadedState>(read);
-  if (auto why = RestoreState(*r.console, loaded.state)) Refuse("--ic «" + path + "»: " + *why);
+  if (auto why = RestoreState(*r.console, loaded.state)) Refuse(option + " «" + path + "»: " + *why);
   if (!loaded.missing.empty()) r.notes.push_back("aviso: --ic «" + path + "»: " + MissingText(loaded.missing));
   r.restored = true;
   r.startTick = Ticks(r.console->SimTime);
@@ -214,11 +246,41 @@ void Restore(PreparedRun& r, const std::string& path) {
     Refuse("--until: el estado de partida ya está en t = " + Seconds(r.console->SimTime));
   for (const Action& a : r.actions)
     if (a.tick < r.startTick)
-      Refuse("--at " + a.text + ": el estado de partida ya está en t = " + Seconds(r.console->SimTime));
+      Refuse(a.where() + ": el estado de partida ya está en t = " + Seconds(r.console->SimTime));
 }
 
-PreparedRun Prepare(const RunOptions& o) {
+// A scenario's set-up lines where the command line says nothing (the command line's options come
+// first); its actions come before the --at ones of the same tick.
+std::vector<Action> TakeScenario(RunOptions& o, bool& noSetUp) {
+  auto read = ReadScenario(*o.scenario);
+  if (auto* why = std::get_if<std::string>(&read)) Refuse(*why);
+  Scenario& sc = std::get<Scenario>(read);
+  const bool pointGiven = o.op || o.ic;
+  auto take = [](std::optional<std::string>& option, std::optional<std::string>& fromFile) {
+    if (!option && fromFile) option = std::move(fromFile);
+  };
+  if (!pointGiven && sc.ic) {
+    // a file beside the scenario, else a name in the library or one shipped with the program
+    const fs::path beside = fs::path(*o.scenario).parent_path() / *sc.ic;
+    std::error_code ec;
+    o.ic = fs::exists(beside, ec) ? beside.string() : ResolveIc(*sc.ic, o.icDir);
+    o.icWhere = sc.icWhere;
+  }
+  if (!pointGiven && sc.op && !sc.noSetUp) take(o.op, sc.op);
+  take(o.test, sc.test);
+  take(o.testStart, sc.testStart);
+  take(o.testLoops, sc.testLoops);
+  take(o.until, sc.until);
+  take(o.generatorDamping, sc.generatorDamping);
+  noSetUp = sc.noSetUp && !pointGiven && !o.test;
+  return std::move(sc.actions);
+}
+
+PreparedRun Prepare(const RunOptions& given) {
   PreparedRun r;
+  RunOptions o = given;
+  std::vector<Action> scenarioActions;
+  if (o.scenario) scenarioActions = TakeScenario(o, r.noSetUp);
   if (!o.until) Refuse("falta --until T (tiempo simulado final, en s)");
   r.until = Number(*o.until, "--until");
   if (r.until < 0) Refuse("--until: el tiempo no puede ser negativo");
@@ -283,12 +345,10 @@ PreparedRun Prepare(const RunOptions& o) {
     r.generatorDamping = d;
   }
 
-  for (const std::string& text : o.at) {
-    r.actions.push_back(ParseAction(text));
-    if (r.actions.back().tick > r.untilTicks) {
-      Refuse("--at " + text + ": ocurre después de --until " + *o.until);
-    }
-  }
+  r.actions = std::move(scenarioActions);
+  for (const std::string& text : o.at) r.actions.push_back(ParseAction(text));
+  for (const Action& a : r.actions)
+    if (a.tick > r.untilTicks) Refuse(a.where() + ": ocurre después de until " + *o.until);
 
   r.columns = {FindVariable("SimTime")};
   const std::vector<std::string> names = o.vars ? Split(*o.vars, ',') : DefaultTrendVars();
@@ -302,7 +362,7 @@ PreparedRun Prepare(const RunOptions& o) {
     if (auto why = CheckValue(*RuleOf(SetTestStart{*r.testStart}), *r.testStart)) Refuse("--test-start: " + *why);
   }
 
-  if (r.actions.empty() && !o.uir && !o.ic && o.save.empty() && !o.log) {
+  if (r.actions.empty() && !o.uir && !o.ic && o.save.empty() && !o.log && !o.scenario) {
     // nothing needs the panels: the engine alone
     r.bare = std::make_unique<Engine>();
     if (!o.stageOrder.empty()) UsePlant(*r.bare, o.stageOrder);
@@ -312,8 +372,8 @@ PreparedRun Prepare(const RunOptions& o) {
     if (!o.stageOrder.empty()) UsePlant(*r.console, o.stageOrder);
     if (ProgramSetUp(*r.console) == -1)
       Refuse("no se pudieron cargar los paneles: " + r.console->ui.lastCallError());
-    for (const Action& a : r.actions) CheckAction(a, *r.console);
-    if (o.ic) Restore(r, *o.ic);
+    for (Action& a : r.actions) CheckAction(a, *r.console);
+    if (o.ic) Restore(r, *o.ic, o.icWhere);
   }
   for (const PreparedRun::Save& sv : r.saves) {
     if (sv.tick > r.untilTicks) Refuse("--save " + sv.option + ": ocurre después de --until " + *o.until);
@@ -368,7 +428,7 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
       return value ? s.ui.commit(s.ParPanel, control, *value) : s.ui.commit(s.ParPanel, control);
     });
   };
-  if (!r.restored) Must(pick(r.op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
+  if (!r.restored && !r.noSetUp) Must(pick(r.op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
   if (r.generatorDamping) {
     const auto refused = Perform(s, SetGeneratorDamping{*r.generatorDamping});
     LogAction(s, kFromCommandLine, "GenDamping = " + FormatNumber(*r.generatorDamping), refused ? refused->text : "");

@@ -13,19 +13,31 @@
 
 #include "console/Sim.h"
 #include "engine/catalogue.h"
+#include "engine/commands.h"
 #include "ui/ResourceFile.h"
 
 namespace app {
 
-// One scripted operator action, from --at T:PANEL:CONTROL=VALUE, T:PANEL:CONTROL or T:MENU_CALLBACK.
+// One scripted operator action, from --at T:PANEL:CONTROL=VALUE, T:PANEL:CONTROL or T:MENU_CALLBACK,
+// or from a line of a scenario file.
 struct Action {
   std::string text;  // as given, for messages
+  // where it was given, for messages ("escenario.txt:12: «120 KREV3Mode = 1»"); empty: "--at TEXT"
+  std::string origin;
+  std::string logText;  // as the action log keeps it; empty: the text after the time
   double time = 0.0;
   long tick = 0;      // runs after this many ticks have completed
   std::string panel;  // empty for a menu pick
+  int PanelHandles::*namedPanel = nullptr;  // a control given by name: its panel, named once loaded
   int control = 0;
   std::optional<std::string> value;  // empty for a button press
   std::string menuCallback;
+  // a MAN/AUTO switch given by its mode variable: pressed only when the mode is not `toggleTo`
+  const CatalogueEntry* toggleVar = nullptr;
+  int toggleTo = 0;
+  std::optional<Command> command;  // an engine setting that no panel carries (GenDamping)
+
+  std::string where() const { return origin.empty() ? "--at " + text : origin; }
 };
 
 struct RunOptions {
@@ -42,6 +54,9 @@ struct RunOptions {
   std::optional<std::string> vars;      // NAME,NAME,...
   std::optional<std::string> every;
   std::optional<std::string> generatorDamping;  // p.u.; 0 is the published model
+  std::optional<std::string> scenario;  // a scenario file: its set-up and its timed actions
+  std::string icDir;                    // where an ic given by name is looked for
+  std::string icWhere;                  // the scenario line the ic comes from, if it does
   std::string csv = "-";
   std::optional<std::string> mat;       // MATLAB 5 file of the same series
   std::optional<std::string> report;    // HTML report of the run
@@ -73,6 +88,7 @@ struct PreparedRun {
   std::vector<Action> actions;  // in time order
   // Started from a saved state (--ic): its ticks so far; actions, saves and --until count on its clock.
   bool restored = false;
+  bool noSetUp = false;  // a scenario with `op ninguno`: its lines choose the point and start the run
   long startTick = 0;
   std::vector<std::string> notes;  // what the run should say before it starts (variables defaulted)
   struct Save {
@@ -97,6 +113,9 @@ int ExecuteRun(PreparedRun& run, const std::function<void(bool rowDue)>& onTick,
 // One --at action read from its text (T:PANEL:CONTROL=VALUE, T:PANEL:CONTROL or T:CALLBACK), not
 // yet checked against the panels; the refusal's message otherwise.
 std::variant<Action, std::string> ParseAtAction(const std::string& text);
+
+// Reads a whole string as a finite number (blanks around it allowed).
+std::optional<double> ParseFiniteNumber(std::string_view text);
 
 // "NAME = VALUE en t = T s (reason)"
 std::string StopText(const LimitStop& stop);

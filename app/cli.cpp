@@ -88,7 +88,10 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                      "Acción del operador: T:PANEL:CONTROL=VALOR, T:PANEL:CONTROL (botón) o "
                      "T:CALLBACK_DE_MENU")
       ->take_all();
-  runCmd->add_option("--until", until, "Tiempo simulado final, s (obligatorio)");
+  std::string scenario;
+  runCmd->add_option("--scenario", scenario,
+                     "Archivo de escenario: su preparación y sus acciones con tiempo (las opciones de la línea de órdenes mandan)");
+  runCmd->add_option("--until", until, "Tiempo simulado final, s (obligatorio, salvo si el escenario lo trae)");
   runCmd->add_option("--vars", vars, "Variables del catálogo, separadas por comas");
   runCmd->add_option("--every", every, "Una fila cada S segundos (múltiplo de 0.1) en lugar de cada refresco");
   runCmd->add_option("--csv", run.csv, "Archivo CSV de salida, o - para la salida estándar");
@@ -168,6 +171,8 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       run.vars = given(runCmd, "--vars", vars);
       run.every = given(runCmd, "--every", every);
       run.generatorDamping = given(runCmd, "--generator-damping", damping);
+      run.scenario = given(runCmd, "--scenario", scenario);
+      run.icDir = icDir;
       run.mat = given(runCmd, "--mat", mat);
       run.report = given(runCmd, "--report", report);
       run.log = given(runCmd, "--log", log);

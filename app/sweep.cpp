@@ -1,11 +1,13 @@
 // The scenario matrix is a CSV file whose header names `calda run` options without their dashes
-// (op, ic, test, test-start, test-loops, until, every, and one or more at columns); a cell may be quoted
+// (op, ic, scenario, test, test-start, test-loops, until, every, and one or more at columns; a scenario
+// file named by a relative path is looked for beside the matrix first); a cell may be quoted
 // (test-loops 1,2,3) and an at cell may hold several actions separated by ";". Each row is one run.
 #include "app/sweep.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -25,7 +27,7 @@ constexpr double kThrottlePress = 2415.0;  // psia
 constexpr double kMainStmTemp = 1459.67;   // °R
 constexpr double kDrumLevel = 0.0;
 
-const char* const kOptionColumns[] = {"op", "ic", "test", "test-start", "test-loops", "until", "every", "at"};
+const char* const kOptionColumns[] = {"op", "ic", "scenario", "test", "test-start", "test-loops", "until", "every", "at"};
 
 // One CSV record: fields split at commas outside double quotes ("" inside quotes is a quote).
 // `open` tells whether a quote was left unterminated.
@@ -91,7 +93,7 @@ std::vector<Scenario> ParseMatrix(std::istream& in, const std::string& path,
     h.erase(h.find_last_not_of(' ') + 1);
     if (std::find(std::begin(kOptionColumns), std::end(kOptionColumns), h) == std::end(kOptionColumns))
       throw BadMatrix{"--matrix " + path + ": la columna «" + h +
-                      "» no es una opción de calda run (op, ic, test, test-start, test-loops, until, every, at)"};
+                      "» no es una opción de calda run (op, ic, scenario, test, test-start, test-loops, until, every, at)"};
     if (h != "at" && std::count(header.begin(), header.end(), h) > 1)
       throw BadMatrix{"--matrix " + path + ": la columna «" + h + "» aparece más de una vez"};
   }
@@ -116,6 +118,7 @@ std::vector<Scenario> ParseMatrix(std::istream& in, const std::string& path,
       const std::string& h = header[i];
       if (h == "op") o.op = v;
       else if (h == "ic") o.ic = v;
+      else if (h == "scenario") o.scenario = v;
       else if (h == "test") o.test = v;
       else if (h == "test-start") o.testStart = v;
       else if (h == "test-loops") o.testLoops = v;
@@ -214,8 +217,17 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
   std::vector<Scenario> rows;
   try {
     rows = Shard(ReadMatrix(o.matrix, header), o.shard);
-    for (Scenario& sc : rows)
-      if (sc.options.ic) sc.options.ic = ResolveIc(*sc.options.ic, o.icDir.empty() ? DefaultIcDir() : o.icDir);
+    const std::string icDir = o.icDir.empty() ? DefaultIcDir() : o.icDir;
+    for (Scenario& sc : rows) {
+      if (sc.options.ic) sc.options.ic = ResolveIc(*sc.options.ic, icDir);
+      sc.options.icDir = icDir;
+      if (sc.options.scenario) {
+        const std::filesystem::path beside = std::filesystem::path(o.matrix).parent_path() / *sc.options.scenario;
+        std::error_code ec;
+        if (std::filesystem::path(*sc.options.scenario).is_relative() && std::filesystem::exists(beside, ec))
+          sc.options.scenario = beside.string();
+      }
+    }
     // every run checked (and its set-up tried) before any starts
     for (const Scenario& sc : rows) {
       auto prepared = PrepareRun(sc.options);

@@ -1,0 +1,322 @@
+#include "app/scenario.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/control_names.h"
+#include "engine/catalogue.h"
+#include "engine/input_rules.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kTick = 0.1;  // s of simulated time per tick
+
+struct ScenarioError {
+  std::size_t column;  // 1-based
+  std::string message;
+};
+
+[[noreturn]] void Fail(std::size_t column, std::string message) { throw ScenarioError{column, std::move(message)}; }
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A word of the line and the column it starts at (1-based).
+struct Word {
+  std::string_view text;
+  std::size_t column;
+};
+
+std::vector<Word> Words(std::string_view line) {
+  std::vector<Word> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && Blank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !Blank(line[i])) ++i;
+    if (i > start) words.push_back({line.substr(start, i - start), start + 1});
+  }
+  return words;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The column (1-based) of `part`, a view into `line`.
+std::size_t ColumnOf(std::string_view line, std::string_view part) {
+  return static_cast<std::size_t>(part.data() - line.data()) + 1;
+}
+
+// The variables and stations a name could have been meant as, when it is none: those that differ
+// by the fewest letters (case aside), at most three.
+std::string Suggestion(std::string_view given, const std::vector<std::string>& known) {
+  auto lower = [](std::string_view s) {
+    std::string l(s);
+    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return l;
+  };
+  const std::string g = lower(given);
+  auto distance = [](const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+      std::size_t diag = row[0];
+      row[0] = i;
+      for (std::size_t j = 1; j <= b.size(); ++j) {
+        const std::size_t up = row[j];
+        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        diag = up;
+      }
+    }
+    return row[b.size()];
+  };
+  std::vector<std::pair<std::size_t, std::string>> near;
+  for (const std::string& k : known) {
+    const std::size_t d = distance(g, lower(k));
+    if (d <= std::max<std::size_t>(2, g.size() / 4)) near.emplace_back(d, k);
+  }
+  std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string text;
+  for (std::size_t i = 0; i < near.size() && i < 3; ++i) text += (i ? ", " : "") + near[i].second;
+  return text.empty() ? "" : " (¿quiso decir " + text + "?)";
+}
+
+std::vector<std::string> SettingNames() {
+  std::vector<std::string> names{"GenDamping"};
+  for (const NamedControl& c : NamedControls())
+    if (c.kind == NamedControl::Kind::Value || c.kind == NamedControl::Kind::Toggle) names.push_back(c.name);
+  return names;
+}
+
+std::vector<std::string> StationNames() {
+  std::vector<std::string> names;
+  for (const NamedControl& c : NamedControls())
+    if (c.kind == NamedControl::Kind::Up && std::find(names.begin(), names.end(), c.name) == names.end())
+      names.push_back(c.name);
+  return names;
+}
+
+double Value(std::string_view line, std::string_view text, const char* what) {
+  if (text.empty()) Fail(ColumnOf(line, text), std::string("falta ") + what);
+  const auto v = ParseFiniteNumber(text);
+  if (!v) Fail(ColumnOf(line, text), "«" + std::string(text) + "» no es un número finito");
+  return *v;
+}
+
+// NAME = VALUE: a control by the name of what it sets, or an engine setting.
+void NamedSetting(Action& a, std::string_view line, std::string_view name, std::string_view value) {
+  const std::size_t col = ColumnOf(line, name);
+  if (name == "GenDamping") {
+    const double d = Value(line, value, "el valor");
+    if (auto why = CheckCommand(SetGeneratorDamping{d})) Fail(ColumnOf(line, value), "GenDamping: " + *why);
+    a.command = SetGeneratorDamping{d};
+    return;
+  }
+  const NamedControl* c = FindControlSetting(name);
+  if (!c) {
+    if (FindVariable(name))
+      Fail(col, "ningún control fija «" + std::string(name) +
+                    "»: es una variable del modelo, no un ajuste del operador (vea «calda controls»)");
+    Fail(col, "«" + std::string(name) + "» no es un ajuste del operador" + Suggestion(name, SettingNames()));
+  }
+  if (value.empty()) Fail(ColumnOf(line, value), "falta el valor tras «=»");
+  a.namedPanel = c->panel;
+  a.control = c->control;
+  if (c->kind == NamedControl::Kind::Toggle) {
+    const double v = Value(line, value, "el valor");
+    if (v != 0.0 && v != 1.0) Fail(ColumnOf(line, value), std::string(name) + " es 0 (AUTO) o 1 (MAN), no «" + std::string(value) + "»");
+    a.toggleVar = FindVariable(name);
+    a.toggleTo = static_cast<int>(v);
+    return;
+  }
+  a.value = std::string(value);
+}
+
+// PANEL:CONTROL, with the value after "=" when there is one.
+void PanelControl(Action& a, std::string_view line, std::string_view target, std::optional<std::string_view> value) {
+  const auto colon = target.find(':');
+  a.panel = std::string(Trim(target.substr(0, colon)));
+  if (a.panel.empty()) Fail(ColumnOf(line, target), "falta el panel antes de «:»");
+  const std::string_view id = Trim(target.substr(colon + 1));
+  const auto n = ParseFiniteNumber(id);
+  if (!n || *n != std::floor(*n) || *n < 0 || *n > 1e6)
+    Fail(id.empty() ? ColumnOf(line, target) + colon + 1 : ColumnOf(line, id),
+         "«" + std::string(id) + "» no es un número de control");
+  a.control = static_cast<int>(*n);
+  if (value) {
+    if (value->empty()) Fail(ColumnOf(line, *value), "falta el valor tras «=»");
+    a.value = std::string(*value);
+  }
+}
+
+// The action of a timed line (`rest`, the line after its time).
+void ParseActionText(Action& a, std::string_view line, std::string_view rest) {
+  const std::vector<Word> words = Words(rest);
+  const Word& first = words.front();
+  if (const auto eq = rest.find('='); eq != std::string_view::npos) {
+    const std::string_view lhs = Trim(rest.substr(0, eq)), value = Trim(rest.substr(eq + 1));
+    if (lhs.empty()) Fail(ColumnOf(line, rest) + eq, "falta lo que se fija antes de «=»");
+    if (lhs.find(':') != std::string_view::npos) return PanelControl(a, line, lhs, value);
+    if (Words(lhs).size() > 1) Fail(ColumnOf(line, lhs), "se esperaba un nombre antes de «=», no «" + std::string(lhs) + "»");
+    return NamedSetting(a, line, lhs, value);
+  }
+  if (first.text == "SUBIR" || first.text == "BAJAR") {
+    if (words.size() != 2) Fail(first.column + ColumnOf(line, rest) - 1, std::string(first.text) + " lleva el nombre de una estación: " + std::string(first.text) + " AirCtrl");
+    const Word& station = words[1];
+    const std::size_t col = ColumnOf(line, station.text);
+    const NamedControl* c = FindStationButton(station.text, first.text == "SUBIR");
+    if (!c) Fail(col, "no existe la estación «" + std::string(station.text) + "» con " + std::string(first.text) + Suggestion(station.text, StationNames()));
+    a.namedPanel = c->panel;
+    a.control = c->control;
+    return;
+  }
+  if (words.size() > 1)
+    Fail(words[1].column + ColumnOf(line, rest) - 1,
+         "se esperaba una sola acción: PANEL:CONTROL[=VALOR], NOMBRE = VALOR, SUBIR|BAJAR ESTACIÓN o CALLBACK_DE_MENU");
+  if (first.text.find(':') != std::string_view::npos) return PanelControl(a, line, first.text, std::nullopt);
+  a.menuCallback = std::string(first.text);  // checked against the menu once the panels are loaded
+}
+
+// The set-up lines: the name of each and the field it fills.
+struct SetUp {
+  std::string_view word;
+  std::optional<std::string> Scenario::*field;
+};
+constexpr SetUp kSetUps[] = {
+    {"ic", &Scenario::ic},
+    {"op", &Scenario::op},
+    {"test", &Scenario::test},
+    {"test-start", &Scenario::testStart},
+    {"test-loops", &Scenario::testLoops},
+    {"until", &Scenario::until},
+    {"generator-damping", &Scenario::generatorDamping},
+};
+
+// The value of a set-up line, by the rules of the option it stands for.
+void CheckSetUp(std::string_view word, std::string_view value, std::size_t col) {
+  auto number = [&] {
+    const auto v = ParseFiniteNumber(value);
+    if (!v) Fail(col, "«" + std::string(value) + "» no es un número finito");
+    return *v;
+  };
+  if (word == "op") {
+    const double v = number();
+    if (v != 100.0 && v != 77.5) Fail(col, "los puntos de operación son 100, 77.5 y «ninguno» (sin preparación)");
+  } else if (word == "test") {
+    const double v = number();
+    if (v != 1.0 && v != 2.0) Fail(col, "solo existen las pruebas 1 (100 % a 77.5 %) y 2 (77.5 % a 50 %)");
+  } else if (word == "test-start") {
+    if (auto why = CheckValue(*RuleOf(SetTestStart{number()}), number())) Fail(col, *why);
+    if (number() > kMaxRunTime) Fail(col, "supera el máximo de 1e9 s de tiempo simulado");
+  } else if (word == "test-loops") {
+    std::vector<double> seen;
+    std::size_t at = 0;
+    while (at <= value.size()) {
+      const std::size_t comma = std::min(value.find(',', at), value.size());
+      const std::string_view item = value.substr(at, comma - at);
+      const auto n = ParseFiniteNumber(item);
+      if (!n || (*n != 1 && *n != 2 && *n != 3)) Fail(col + at, "«" + std::string(Trim(item)) + "» no es un lazo adaptable (1, 2 o 3)");
+      if (std::find(seen.begin(), seen.end(), *n) != seen.end()) Fail(col + at, "el lazo " + std::string(Trim(item)) + " aparece más de una vez");
+      seen.push_back(*n);
+      at = comma + 1;
+    }
+  } else if (word == "until") {
+    const double v = number();
+    if (v < 0) Fail(col, "el tiempo no puede ser negativo");
+    if (v > kMaxRunTime) Fail(col, "supera el máximo de 1e9 s de tiempo simulado");
+  } else if (word == "generator-damping") {
+    if (auto why = CheckCommand(SetGeneratorDamping{number()})) Fail(col, *why);
+  }
+}
+
+void ParseLine(Scenario& sc, std::string_view line, int number, const std::string& path) {
+  std::string_view body = line;
+  if (const auto hash = body.find('#'); hash != std::string_view::npos) body = body.substr(0, hash);
+  body = Trim(body);
+  if (body.empty()) return;
+  const std::vector<Word> words = Words(body);
+  const Word& first = words.front();
+  const std::size_t firstCol = ColumnOf(line, first.text);
+  for (const SetUp& su : kSetUps) {
+    if (first.text != su.word) continue;
+    if (words.size() < 2) Fail(firstCol + first.text.size(), "falta el valor de «" + std::string(su.word) + "»");
+    const std::string_view value = Trim(body.substr(words[1].text.data() - body.data()));
+    if (sc.*su.field) Fail(firstCol, "«" + std::string(su.word) + "» aparece más de una vez");
+    if (su.word == "op" && value == "ninguno") {
+      sc.noSetUp = true;
+      sc.op = std::string(value);
+      return;
+    }
+    if (su.word != "ic" && su.word != "test-loops" && words.size() > 2)
+      Fail(ColumnOf(line, words[2].text), "sobra «" + std::string(words[2].text) + "»");
+    CheckSetUp(su.word, value, ColumnOf(line, value));
+    sc.*su.field = std::string(value);
+    if (su.word == "ic") sc.icWhere = path + ":" + std::to_string(number) + ":" + std::to_string(ColumnOf(line, value));
+    return;
+  }
+  const auto t = ParseFiniteNumber(first.text);
+  if (!t) {
+    Fail(firstCol, "se esperaba el tiempo de la acción (s) o una línea de preparación (ic, op, test, test-start, "
+                   "test-loops, until, generator-damping), no «" + std::string(first.text) + "»");
+  }
+  if (*t < 0) Fail(firstCol, "el tiempo no puede ser negativo");
+  if (*t > kMaxRunTime) Fail(firstCol, "el tiempo supera el máximo de 1e9 s de tiempo simulado");
+  if (words.size() < 2) Fail(firstCol + first.text.size(), "falta la acción tras el tiempo");
+  const std::string_view rest = Trim(body.substr(first.text.size()));
+  Action a;
+  a.time = *t;
+  a.tick = std::lround(*t / kTick);
+  a.text = std::string(first.text) + " " + std::string(rest);
+  a.logText = std::string(rest);
+  a.origin = path + ":" + std::to_string(number) + ":" + std::to_string(ColumnOf(line, rest)) + ": «" + a.text + "»";
+  ParseActionText(a, line, rest);
+  sc.actions.push_back(std::move(a));
+}
+
+}  // namespace
+
+std::string TickTime(std::uint64_t tick) { return std::to_string(tick / 10) + "." + std::to_string(tick % 10); }
+
+std::variant<Scenario, std::string> ParseScenario(std::string_view text, const std::string& path) {
+  Scenario sc;
+  sc.path = path;
+  int number = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = text.substr(start, end - start);
+    ++number;
+    try {
+      if (line.find('\0') != std::string_view::npos) Fail(line.find('\0') + 1, "el archivo no es de texto");
+      ParseLine(sc, line, number, path);
+    } catch (const ScenarioError& e) {
+      return path + ":" + std::to_string(number) + ":" + std::to_string(e.column) + ": " + e.message;
+    }
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  if (sc.noSetUp && (sc.ic || sc.test))
+    return path + ": «op ninguno» no va con " + (sc.ic ? "«ic»" : "«test»") + ": sin preparación, las líneas eligen el punto";
+  return sc;
+}
+
+std::variant<Scenario, std::string> ReadScenario(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return "--scenario: «" + path + "» es un directorio";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "--scenario: no se puede leer «" + path + "»";
+  std::ostringstream text;
+  text << in.rdbuf();
+  constexpr std::size_t kLargest = 16 << 20;  // a scenario is a few lines; a big file is another thing
+  if (text.str().size() > kLargest) return "--scenario: «" + path + "» es demasiado grande para un escenario";
+  return ParseScenario(text.str(), path);
+}
+
+}  // namespace app
