@@ -15,7 +15,9 @@
 #include "app/scenario.h"
 #include "app/ic.h"
 #include "console/CaldaPl2.h"
+#include "console/action_text.h"
 #include "console/commands.h"
+#include "console/trend_csv.h"
 #include "console/saved_state.h"
 #include "core/number_text.h"
 #include "engine/catalogue.h"
@@ -115,7 +117,7 @@ Action ParseAction(const std::string& text) {
 // name of its panel.
 void CheckAction(Action& a, Sim& s) {
   const std::string where = a.where();
-  if (a.command) return;  // checked when read
+  if (a.command || a.end) return;  // checked when read
   if (a.namedPanel) {
     const ui::PanelDef* def = s.ui.panelDef(s.*a.namedPanel);
     if (!def) Refuse(where + ": el archivo de recursos no tiene el panel de ese control");
@@ -280,7 +282,12 @@ PreparedRun Prepare(const RunOptions& given) {
   PreparedRun r;
   RunOptions o = given;
   std::vector<Action> scenarioActions;
-  if (o.scenario) scenarioActions = TakeScenario(o, r.noSetUp);
+  if (o.scenario) {
+    scenarioActions = TakeScenario(o, r.noSetUp);
+    // a scenario that ends itself runs to its end
+    for (const Action& a : scenarioActions)
+      if (a.end && !o.until) o.until = ShortestText(a.time);
+  }
   if (!o.until) Refuse("falta --until T (tiempo simulado final, en s)");
   r.until = Number(*o.until, "--until");
   if (r.until < 0) Refuse("--until: el tiempo no puede ser negativo");
@@ -431,7 +438,7 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
   if (!r.restored && !r.noSetUp) Must(pick(r.op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
   if (r.generatorDamping) {
     const auto refused = Perform(s, SetGeneratorDamping{*r.generatorDamping});
-    LogAction(s, kFromCommandLine, "GenDamping = " + FormatNumber(*r.generatorDamping), refused ? refused->text : "");
+    LogAction(s, kFromCommandLine, DampingText(*r.generatorDamping), refused ? refused->text : "");
     if (refused) Refuse("--generator-damping: " + refused->text);
   }
   if (s.p.GenDamping != 0.0) err << "aviso: " << GeneratorDampingDeparture(s.p.GenDamping) << "\n";
@@ -439,9 +446,8 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
     // the plant as restored, the test's start on its clock (by default at once)
     ArmTestOnPlant arm{r.test, r.testStart.value_or(s.SimTime), {}};
     for (int n : r.testLoops) arm.loops[n - 1] = 1;
-    std::string action = "armar prueba " + std::to_string(r.test) + " en t = " + FormatNumber(arm.start) + " s";
     const auto refused = Perform(s, arm);
-    LogAction(s, kFromCommandLine, std::move(action), refused ? refused->text : "");
+    LogAction(s, kFromCommandLine, ArmTestText(arm), refused ? refused->text : "");
     if (refused) Refuse("--test: " + refused->text);
   } else if (r.test) {
     Must(pick(r.test == 1 ? "Test1100" : "Test277"), "--test");
@@ -450,11 +456,18 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
     Must(commit(ControlWithCallback(s, s.ParPanel, "HideParPanel"), std::nullopt), "--test");
   }
   auto next = r.actions.begin();
+  bool finished = false;  // a scenario's `fin`
   auto act = [&](long ticks) {
-    for (; next != r.actions.end() && next->tick == ticks; ++next) RunAction(*next, s, err, r.refused);
+    for (; !finished && next != r.actions.end() && next->tick == ticks; ++next) {
+      if (next->end) {
+        finished = true;
+      } else {
+        RunAction(*next, s, err, r.refused);
+      }
+    }
   };
   act(r.startTick);
-  if (!s.ui.quitRequested() && s.SimRunning == 0) Must(pick("StartFun"), "START");
+  if (!finished && !s.ui.quitRequested() && s.SimRunning == 0) Must(pick("StartFun"), "START");
   auto nextSave = r.saves.begin();
   auto save = [&](long ticks) {
     for (; nextSave != r.saves.end() && nextSave->tick == ticks; ++nextSave) {
@@ -463,7 +476,7 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
       if (auto why = WriteStateFile(nextSave->path, CaptureState(s), info)) Refuse("--save: " + *why);
     }
   };
-  StepToTheEnd(r, s, [&] { s.ui.tick(); }, act, [&] { return s.ui.quitRequested(); }, save, onTick);
+  StepToTheEnd(r, s, [&] { s.ui.tick(); }, act, [&] { return finished || s.ui.quitRequested(); }, save, onTick);
   return s.limitStop ? kExitLimit : kExitDone;
 }
 
@@ -607,24 +620,16 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       if (!file->error().empty()) Refuse("--csv: no se puede escribir «" + o.csv + "»: " + file->error());
     }
     std::ostream& csv = file ? file->stream() : out;
-    std::vector<void*> addresses;
-    for (std::size_t i = 0; i < r.columns.size(); ++i) {
-      csv << (i ? "," : "") << r.columns[i]->name;
-      addresses.push_back(r.columns[i]->address(s));
-    }
-    csv << "\n";
+    const TrendCsv trend(r.columns, s);
+    trend.header(csv);
     std::vector<std::vector<double>> series(o.mat ? r.columns.size() : 0);
     const int status = Execute(
         r,
         [&](bool rowDue) {
           if (!rowDue) return;
-          for (std::size_t i = 0; i < r.columns.size(); ++i) {
-            const double v = r.columns[i]->type == VarType::Int ? *static_cast<int*>(addresses[i])
-                                                                : *static_cast<double*>(addresses[i]);
-            csv << (i ? "," : "") << FormatNumber(v);
-            if (o.mat) series[i].push_back(v);
-          }
-          csv << "\n";
+          trend.row(csv);
+          if (o.mat)
+            for (std::size_t i = 0; i < r.columns.size(); ++i) series[i].push_back(trend.value(i));
           if (o.report) {
             reportTime.push_back(s.SimTime);
             for (std::size_t i = 0; i < reportVars.size(); ++i) reportSeries[i].push_back(reportVars[i]->read(s));

@@ -36,6 +36,7 @@ struct Action {
   const CatalogueEntry* toggleVar = nullptr;
   int toggleTo = 0;
   std::optional<Command> command;  // an engine setting that no panel carries (GenDamping)
+  bool end = false;                // `fin`: the run ends here, after the actions before it
 
   std::string where() const { return origin.empty() ? "--at " + text : origin; }
 };

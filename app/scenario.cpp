@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "console/control_names.h"
+#include "engine/alarms.h"
 #include "engine/catalogue.h"
 #include "engine/input_rules.h"
 
@@ -167,18 +168,64 @@ void ParseActionText(Action& a, std::string_view line, std::string_view rest) {
     if (Words(lhs).size() > 1) Fail(ColumnOf(line, lhs), "se esperaba un nombre antes de «=», no «" + std::string(lhs) + "»");
     return NamedSetting(a, line, lhs, value);
   }
+  const std::size_t restCol = ColumnOf(line, rest);
+  auto col = [&](const Word& w) { return w.column + restCol - 1; };
+  if (first.text == "fin") {
+    if (words.size() > 1) Fail(col(words[1]), "«fin» va solo");
+    a.end = true;
+    return;
+  }
+  if (first.text == "prueba") {
+    // prueba N inicio T [lazos L,L]: the test armed on the plant as it is
+    if (words.size() < 4 || words[2].text != "inicio" || (words.size() != 4 && (words.size() != 6 || words[4].text != "lazos")))
+      Fail(col(first), "se esperaba «prueba N inicio T» o «prueba N inicio T lazos 1,3»");
+    ArmTestOnPlant arm{0, 0.0, {}};
+    const double n = Value(line, words[1].text, "la prueba");
+    if (n != 1.0 && n != 2.0) Fail(col(words[1]), "solo existen las pruebas 1 y 2");
+    arm.test = static_cast<int>(n);
+    arm.start = Value(line, words[3].text, "el inicio");
+    if (words.size() == 6) {
+      std::string_view loops = words[5].text;
+      std::size_t at = 0;
+      while (at <= loops.size()) {
+        const std::size_t comma = std::min(loops.find(',', at), loops.size());
+        const auto l = ParseFiniteNumber(loops.substr(at, comma - at));
+        if (!l || (*l != 1 && *l != 2 && *l != 3)) Fail(col(words[5]) + at, "los lazos adaptables son 1, 2 y 3");
+        arm.loops[static_cast<std::size_t>(*l) - 1] = 1;
+        at = comma + 1;
+      }
+    }
+    if (auto why = CheckCommand(arm)) Fail(col(first), *why);
+    a.command = arm;
+    return;
+  }
+  if (first.text == "reconocer") {
+    if (words.size() != 2) Fail(col(first), "se esperaba «reconocer todas» o «reconocer ALARMA»");
+    if (words[1].text == "todas") {
+      a.command = AcknowledgeAlarm{0};
+      return;
+    }
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < kAlarmCount; ++i) {
+      if (kAlarms[i].name == words[1].text) {
+        a.command = AcknowledgeAlarm{static_cast<int>(i) + 1};
+        return;
+      }
+      names.emplace_back(kAlarms[i].name);
+    }
+    Fail(col(words[1]), "no existe la alarma «" + std::string(words[1].text) + "»" + Suggestion(words[1].text, names));
+  }
   if (first.text == "SUBIR" || first.text == "BAJAR") {
-    if (words.size() != 2) Fail(first.column + ColumnOf(line, rest) - 1, std::string(first.text) + " lleva el nombre de una estación: " + std::string(first.text) + " AirCtrl");
+    if (words.size() != 2) Fail(col(first), std::string(first.text) + " lleva el nombre de una estación: " + std::string(first.text) + " AirCtrl");
     const Word& station = words[1];
-    const std::size_t col = ColumnOf(line, station.text);
     const NamedControl* c = FindStationButton(station.text, first.text == "SUBIR");
-    if (!c) Fail(col, "no existe la estación «" + std::string(station.text) + "» con " + std::string(first.text) + Suggestion(station.text, StationNames()));
+    if (!c) Fail(col(station), "no existe la estación «" + std::string(station.text) + "» con " + std::string(first.text) + Suggestion(station.text, StationNames()));
     a.namedPanel = c->panel;
     a.control = c->control;
     return;
   }
   if (words.size() > 1)
-    Fail(words[1].column + ColumnOf(line, rest) - 1,
+    Fail(col(words[1]),
          "se esperaba una sola acción: PANEL:CONTROL[=VALOR], NOMBRE = VALOR, SUBIR|BAJAR ESTACIÓN o CALLBACK_DE_MENU");
   if (first.text.find(':') != std::string_view::npos) return PanelControl(a, line, first.text, std::nullopt);
   a.menuCallback = std::string(first.text);  // checked against the menu once the panels are loaded
@@ -281,8 +328,6 @@ void ParseLine(Scenario& sc, std::string_view line, int number, const std::strin
 }
 
 }  // namespace
-
-std::string TickTime(std::uint64_t tick) { return std::to_string(tick / 10) + "." + std::to_string(tick % 10); }
 
 std::variant<Scenario, std::string> ParseScenario(std::string_view text, const std::string& path) {
   Scenario sc;

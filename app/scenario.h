@@ -10,6 +10,9 @@
 //   300  Kp_AirCtrl = 2.5        station, a menu pick by its callback, an engine setting
 //   400  SUBIR AirCtrl           (GenDamping = D)
 //   500  Test1100
+//   600  prueba 1 inicio 620 lazos 3   (a test armed on the plant as it is)
+//   700  reconocer todas               (alarms acknowledged: all, or one by name)
+//   900  fin                           (the run ends here; `until` is then this time if not given)
 //
 // Everything is checked before anything runs; every error names the file, the line and the column.
 #pragma once
@@ -37,8 +40,5 @@ struct Scenario {
 // relative to it); the first error as "PATH:LINE:COLUMN: what" otherwise.
 std::variant<Scenario, std::string> ParseScenario(std::string_view text, const std::string& path);
 std::variant<Scenario, std::string> ReadScenario(const std::string& path);
-
-// The time of a tick as a scenario writes it: exactly tick / 10, with one decimal ("12.3").
-std::string TickTime(std::uint64_t tick);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -39,6 +40,9 @@ struct Sim : Engine, PanelHandles {
   std::array<double, 2> FuelAirChartPair{};  // fuel and air actuator positions, chart 55 of SteamPanel
   bool showingNotices = false;  // ShowNotices is showing the engine's notices
   std::optional<Refusal> lastRefusal;         // of the last command sent from the panels, if refused
+  // After every tick that stepped the plant, once it is shown: `displayed` when it was a display
+  // refresh (a trend's row is due then). Set by whoever records the run (the server's trend file).
+  std::function<void(bool displayed)> afterTick;
   ui::Runtime ui;
 };
 

@@ -37,6 +37,7 @@ void ConsoleTick(Sim& s) {
   const TickReport r = Tick(s);
   if (r.stepped) ShowTick(s, r);
   if (!s.notices.empty()) ShowNotices(s);
+  if (r.stepped && s.afterTick) s.afterTick(r.displayDue);
 }
 
 int PowerPlantEvolution(Sim& s, int /*panel*/, int /*control*/, int event) {

@@ -30,6 +30,7 @@
 #include "console/saved_state.h"
 #include "core/instruments.h"
 #include "core/number_text.h"
+#include "console/action_text.h"
 #include "console/commands.h"
 #include "engine/stations.h"
 #include "web/Assets.h"
@@ -914,8 +915,7 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
         arm.loops[l.get<int>() - 1] = 1;
       }
     }
-    std::string text = "armar prueba " + std::to_string(arm.test) + " en t = " + Fixed1(arm.start) + " s";
-    Respond(res, PageAction(session, text, [arm](Sim& s) -> std::optional<std::string> {
+    Respond(res, PageAction(session, ArmTestText(arm), [arm](Sim& s) -> std::optional<std::string> {
       Perform(s, arm);
       return std::nullopt;
     }));
@@ -1036,7 +1036,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
       return Error(res, 400, "«alarm» debe ser el número de una alarma (1 a " + std::to_string(kAlarmCount) +
                                  "), o 0 para todas");
     const int alarm = static_cast<int>(n.get<std::int64_t>());
-    const std::string text = alarm == 0 ? "reconocer todas las alarmas" : "reconocer la alarma " + std::string(kAlarms[alarm - 1].name);
+    const std::string text = AcknowledgeText(alarm);
     Respond(res, PageAction(session, text, [alarm](Sim& s) -> std::optional<std::string> {
       Perform(s, AcknowledgeAlarm{alarm});
       return std::nullopt;

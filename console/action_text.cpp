@@ -1,0 +1,78 @@
+#include "console/action_text.h"
+
+#include "core/number_text.h"
+#include "engine/alarms.h"
+
+std::string ArmTestText(const ArmTestOnPlant& arm) {
+  std::string text = "prueba " + std::to_string(arm.test) + " inicio " + ShortestText(arm.start);
+  std::string loops;
+  for (int n = 1; n <= 3; ++n)
+    if (arm.loops[n - 1]) loops += (loops.empty() ? "" : ",") + std::to_string(n);
+  if (!loops.empty()) text += " lazos " + loops;
+  return text;
+}
+
+std::string AcknowledgeText(int alarm) {
+  if (alarm < 1 || static_cast<std::size_t>(alarm) > kAlarmCount) return "reconocer todas";
+  return "reconocer " + std::string(kAlarms[alarm - 1].name);
+}
+
+std::string DampingText(double d) { return "GenDamping = " + ShortestText(d); }
+
+namespace {
+
+std::string TickTime(std::uint64_t tick) { return std::to_string(tick / 10) + "." + std::to_string(tick % 10); }
+
+bool StartsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Whether a logged action is one a scenario replays: a control of a panel (PANEL:CONTROL...), a
+// menu pick other than PAUSE, or one of the scenario's own actions.
+bool Replayable(const std::string& action, const Sim& s) {
+  const std::string first = action.substr(0, action.find(' '));
+  if (first.find(':') != std::string::npos) return true;
+  if (StartsWith(action, "prueba ") || StartsWith(action, "reconocer ") || StartsWith(action, "GenDamping ") ||
+      StartsWith(action, "falla ") || StartsWith(action, "quitar-falla "))
+    return true;
+  if (action == "PauseFun" || action.find(' ') != std::string::npos) return false;
+  return !s.ui.checkMenu(action).has_value();
+}
+
+// One line of a comment: its line ends turned into blanks.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> RecordedScenario(const ActionLog& log, const RecordingStart& start,
+                                            std::uint64_t endTick, const Sim& s, std::string& why) {
+  const std::uint64_t firstKept = log.total - log.records.size();
+  if (start.firstAction < firstKept) {
+    why = "el registro de acciones ya no guarda el principio de la grabación (se guardan las últimas " +
+          std::to_string(ActionLog::kKept) + ")";
+    return std::nullopt;
+  }
+  std::string text = "# Calda: sesión grabada en la interfaz, " + start.date + "\n" +
+                     "# Se reproduce con: calda run --scenario ESTE_ARCHIVO\n";
+  if (start.ic.empty()) {
+    text += "op ninguno  # la sesión empezó con el programa recién abierto\n";
+  } else {
+    text += "ic " + start.ic + "  # el estado guardado al empezar la grabación, en t = " + TickTime(start.tick) + " s\n";
+  }
+  text += "\n";
+  for (std::size_t i = static_cast<std::size_t>(start.firstAction - firstKept); i < log.records.size(); ++i) {
+    const ActionRecord& r = log.records[i];
+    const std::string line = TickTime(r.tick) + " " + r.action;
+    if (!r.refusal.empty()) {
+      text += "# " + OneLine(line) + "  (rechazada: " + OneLine(r.refusal) + ")\n";
+    } else if (Replayable(r.action, s)) {
+      text += line + "\n";
+    } else {
+      text += "# " + OneLine(line) + "  (" + r.source + ")\n";
+    }
+  }
+  text += TickTime(endTick) + " fin  # fin de la grabación\n";
+  return text;
+}
