@@ -441,7 +441,10 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
     LogAction(s, kFromCommandLine, DampingText(*r.generatorDamping), refused ? refused->text : "");
     if (refused) Refuse("--generator-damping: " + refused->text);
   }
-  if (s.p.GenDamping != 0.0) err << "aviso: " << GeneratorDampingDeparture(s.p.GenDamping) << "\n";
+  if (s.p.GenDamping != 0.0) {
+    err << "aviso: " << GeneratorDampingDeparture(s.p.GenDamping) << "\n";
+    r.dampingSaid = s.p.GenDamping;
+  }
   if (r.test && r.restored) {
     // the plant as restored, the test's start on its clock (by default at once)
     ArmTestOnPlant arm{r.test, r.testStart.value_or(s.SimTime), {}};
@@ -496,7 +499,10 @@ int ExecuteBare(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, 
   };
   send(ChooseOperatingPoint{r.op == 100.0 ? OperatingPointId::Load100 : OperatingPointId::Load77}, "--op");
   if (r.generatorDamping) send(SetGeneratorDamping{*r.generatorDamping}, "--generator-damping");
-  if (e.p.GenDamping != 0.0) err << "aviso: " << GeneratorDampingDeparture(e.p.GenDamping) << "\n";
+  if (e.p.GenDamping != 0.0) {
+    err << "aviso: " << GeneratorDampingDeparture(e.p.GenDamping) << "\n";
+    r.dampingSaid = e.p.GenDamping;
+  }
   if (r.test) {
     send(ArmTest{r.test}, "--test");
     if (r.testStart) send(SetTestStart{*r.testStart}, "--test-start");
@@ -623,9 +629,11 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     const TrendCsv trend(r.columns, s);
     trend.header(csv);
     std::vector<std::vector<double>> series(o.mat ? r.columns.size() : 0);
+    double damping = 0.0;  // the generator's damping, when some tick ran with it
     const int status = Execute(
         r,
         [&](bool rowDue) {
+          if (s.p.GenDamping != 0.0) damping = s.p.GenDamping;  // the latest it ran with
           if (!rowDue) return;
           trend.row(csv);
           if (o.mat)
@@ -636,6 +644,8 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
           }
         },
         err);
+    // a damping set while the run went on (a scenario's GenDamping) is said too
+    if (damping != 0.0 && r.dampingSaid == 0.0) err << "aviso: " << GeneratorDampingDeparture(damping) << "\n";
     const std::string csvFailure = file ? file->finish() : (out.flush() ? "" : "falló la escritura");
     if (!csvFailure.empty()) {
       err << "calda run: no se pudo escribir la salida «" << o.csv << "»: " << csvFailure << "\n";
@@ -670,7 +680,8 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
         data.loops.push_back({n, kStations[n - 1], L.Perf, L.IaeErr, L.IaeOut, L.InTest != 0});
       }
       data.status = status == kExitLimit ? "detenida: " + StopText(*s.limitStop) : "ok";
-      if (s.p.GenDamping != 0.0) data.departures.push_back(GeneratorDampingDeparture(s.p.GenDamping));
+      if (damping != 0.0 || r.dampingSaid != 0.0)
+        data.departures.push_back(GeneratorDampingDeparture(damping != 0.0 ? damping : r.dampingSaid));
       if (const std::string why = WriteReport(*o.report, data); !why.empty()) {
         err << "calda run: --report: " << why << "\n";
         return kExitBadInput;

@@ -86,6 +86,7 @@ struct PreparedRun {
   std::optional<double> testStart;
   std::vector<int> testLoops;
   std::optional<double> generatorDamping;
+  double dampingSaid = 0.0;  // the damping the run said it has (on stderr), if any
   std::vector<Action> actions;  // in time order
   // Started from a saved state (--ic): its ticks so far; actions, saves and --until count on its clock.
   bool restored = false;

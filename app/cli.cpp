@@ -131,6 +131,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   sweepCmd->add_option("--ic-dir", sweep.icDir, "Biblioteca en la que buscar las condiciones iniciales de la columna ic");
 
   web::ServeOptions serve;
+  std::string serveCsv, serveVars, serveEvery;
   CLI::App* serveCmd = cli.add_subcommand("serve", "Interfaz del operador en el navegador (lo mismo que «calda» solo)");
   // the options belong to serve, and also work without the subcommand
   for (CLI::App* app : {&cli, serveCmd}) {
@@ -140,6 +141,9 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                     "Dirección en la que escuchar (por omisión 127.0.0.1; otra exige la clave que se imprime)");
     app->add_flag("--open", serve.open, "Abrir la página en el navegador del escritorio");
     app->add_option("--ic-dir", icDir, "Biblioteca de condiciones iniciales del menú del instructor");
+    app->add_option("--csv", serveCsv, "Tendencia de la sesión en CSV, las mismas filas que calda run");
+    app->add_option("--vars", serveVars, "Variables de esa tendencia, separadas por comas");
+    app->add_option("--every", serveEvery, "Una fila cada S segundos (múltiplo de 0.1) en lugar de cada refresco");
   }
 
   try {
@@ -193,7 +197,49 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     auto sim = uir ? std::make_unique<Sim>(uir) : std::make_unique<Sim>();
     serve.icDir = icDir;
-    return web::Serve(*sim, serve, out, err);
+    if (serveCsv.empty()) {
+      if (!serveVars.empty() || !serveEvery.empty()) {
+        err << "calda: --vars y --every de la interfaz requieren --csv ARCHIVO\n";
+        return kExitBadInput;
+      }
+      return web::Serve(*sim, serve, out, err);
+    }
+    // the session's trend: the columns and the period checked as calda run checks them
+    RunOptions trend;
+    trend.until = "0";
+    if (!serveVars.empty()) trend.vars = serveVars;
+    if (!serveEvery.empty()) trend.every = serveEvery;
+    auto prepared = PrepareRun(trend);
+    if (auto* why = std::get_if<std::string>(&prepared)) {
+      err << "calda: " << *why << "\n";
+      return kExitBadInput;
+    }
+    if (serveCsv != "-") {
+      if (auto why = CheckOutput(serveCsv)) {
+        err << "calda: --csv: no se puede escribir «" << serveCsv << "»: " << *why << "\n";
+        return kExitBadInput;
+      }
+    }
+    if (serveCsv == "-") {
+      err << "calda: --csv: la interfaz escribe en la salida estándar sus mensajes; dé un archivo\n";
+      return kExitBadInput;
+    }
+    OutputFile file(serveCsv);
+    if (!file.error().empty()) {
+      err << "calda: --csv: no se puede escribir «" << serveCsv << "»: " << file.error() << "\n";
+      return kExitBadInput;
+    }
+    serve.trend = &file.stream();
+    serve.trendColumns = std::get<PreparedRun>(prepared).columns;
+    serve.trendEvery = std::get<PreparedRun>(prepared).every;
+    // a server that never started leaves no file; one that served leaves its whole trend
+    const int status = web::Serve(*sim, serve, out, err);
+    if (status != 0) return status;
+    if (const std::string why = file.finish(); !why.empty()) {
+      err << "calda: --csv: no se pudo escribir «" << serveCsv << "»: " << why << "\n";
+      return kExitBadInput;
+    }
+    return status;
   } catch (const ui::ResourceError& e) {
     err << "calda: " << e.what() << "\n";
     return kExitBadInput;

@@ -25,9 +25,9 @@ std::string TickTime(std::uint64_t tick) { return std::to_string(tick / 10) + ".
 
 bool StartsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
 
-// Whether a logged action is one a scenario replays: a control of a panel (PANEL:CONTROL...), a
-// menu pick other than PAUSE, or one of the scenario's own actions.
-bool Replayable(const std::string& action, const Sim& s) {
+}  // namespace
+
+bool IsScenarioAction(const std::string& action, const Sim& s) {
   const std::string first = action.substr(0, action.find(' '));
   if (first.find(':') != std::string::npos) return true;
   if (StartsWith(action, "prueba ") || StartsWith(action, "reconocer ") || StartsWith(action, "GenDamping ") ||
@@ -36,6 +36,8 @@ bool Replayable(const std::string& action, const Sim& s) {
   if (action == "PauseFun" || action.find(' ') != std::string::npos) return false;
   return !s.ui.checkMenu(action).has_value();
 }
+
+namespace {
 
 // One line of a comment: its line ends turned into blanks.
 std::string OneLine(std::string text) {
@@ -67,7 +69,7 @@ std::optional<std::string> RecordedScenario(const ActionLog& log, const Recordin
     const std::string line = TickTime(r.tick) + " " + r.action;
     if (!r.refusal.empty()) {
       text += "# " + OneLine(line) + "  (rechazada: " + OneLine(r.refusal) + ")\n";
-    } else if (Replayable(r.action, s)) {
+    } else if (IsScenarioAction(r.action, s)) {
       text += line + "\n";
     } else {
       text += "# " + OneLine(line) + "  (" + r.source + ")\n";

@@ -17,6 +17,10 @@ std::string AcknowledgeText(int alarm);
 // "GenDamping = 0.53"
 std::string DampingText(double d);
 
+// Whether a logged action is one a scenario replays: a control of a panel, a menu pick other than
+// PAUSE, a test armed, an alarm acknowledged, the damping, a malfunction.
+bool IsScenarioAction(const std::string& action, const Sim& s);
+
 // What the recording of a session starts from.
 struct RecordingStart {
   std::uint64_t firstAction = 0;  // the action log's count when it began

@@ -32,6 +32,8 @@
 #include "core/number_text.h"
 #include "console/action_text.h"
 #include "console/commands.h"
+#include "console/trend_csv.h"
+#include "engine/input_rules.h"
 #include "engine/stations.h"
 #include "web/Assets.h"
 #include "web/ChartReferences.h"
@@ -434,6 +436,31 @@ class Session {
     }
   }
 
+  // ---- the recording of the session as a scenario (on the simulation thread) ----
+
+  bool recording() const { return recording_.has_value(); }
+  // Starts recording from now: from the program as it opened (nothing done yet), or from the state
+  // saved in the library as `savedAs`.
+  void startRecording(std::string savedAs) {
+    recording_ = RecordingStart{s_.actions.total, static_cast<std::uint64_t>(std::llround(s_.SimTime / s_.SimDt)),
+                                std::move(savedAs), NowUtc()};
+    recorded_.reset();
+  }
+  // Ends the recording, keeping its scenario for the download; the reason when it could not be
+  // written (the log no longer holds its start).
+  std::optional<std::string> stopRecording() {
+    if (!recording_) return std::nullopt;
+    std::string why;
+    const auto tick = static_cast<std::uint64_t>(std::llround(s_.SimTime / s_.SimDt));
+    recorded_ = RecordedScenario(s_.actions, *recording_, tick, s_, why);
+    recordedDate_ = recording_->date;
+    recording_.reset();
+    if (!recorded_) return why;
+    return std::nullopt;
+  }
+  const std::optional<std::string>& recordedScenario() const { return recorded_; }
+  const std::string& recordedDate() const { return recordedDate_; }
+
   // Runs a page's action, keeping the messages it raises for that page's answer.
   template <class F>
   auto ForThisPage(F action, Json& popups) {
@@ -553,7 +580,9 @@ class Session {
                         : s_.SimPaused != 0   ? "paused"
                                               : "running";
     const double speed = s_.ui.speed();
-    Json run{{"state", state}, {"simTime", s_.SimTime}, {"speed", speed >= kFastest ? 0.0 : speed}};
+    Json run{{"state", state}, {"simTime", s_.SimTime}, {"speed", speed >= kFastest ? 0.0 : speed},
+             {"actions", s_.actions.total}, {"recording", recording_.has_value()}};
+    if (s_.p.GenDamping != 0.0) run["damping"] = s_.p.GenDamping;
     // the figures an operator watches first, of the last tick: power against the load demand
     // (5 = 600 MW), main-steam pressure, drum level
     if (s_.SimRunning == 1)
@@ -604,6 +633,9 @@ class Session {
   bool capturing_ = false;           // a page's action runs: its messages are its own
   Json captured_ = Json::array();
   std::int64_t popupId_ = 0;
+  std::optional<RecordingStart> recording_;
+  std::optional<std::string> recorded_;  // the last recording, as a scenario
+  std::string recordedDate_;
 };
 
 // ---- requests ----
@@ -847,6 +879,7 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     auto loaded = std::make_shared<LoadedState>(std::move(std::get<LoadedState>(read)));
     const bool done = WentThrough(session, res, [&session, loaded, name]() -> std::optional<std::string> {
       Sim& s = session.sim();
+      session.stopRecording();  // a recording is of one run: it ends where another is put in place
       if (auto why = RestoreState(s, loaded->state)) return why;
       if (s.SimRunning == 1) s.SimPaused = 1;
       s.StopAtTime = 0.0;
@@ -870,6 +903,7 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     const std::size_t index = i.get<std::size_t>();
     if (WentThrough(session, res, [&session, index]() -> std::optional<std::string> {
           Sim& s = session.sim();
+          if (index < session.backtrack.points().size()) session.stopRecording();
           if (auto why = session.backtrack.goBack(s, index)) return why;
           LogAction(s, kFromPage, "retroceder a t = " + Fixed1(s.SimTime) + " s", "");
           session.restored(s.SimTime, false);
@@ -919,6 +953,125 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
       Perform(s, arm);
       return std::nullopt;
     }));
+  });
+}
+
+// The action log and the recording of the session as a scenario; the model's settings.
+void RecordingRoutes(httplib::Server& svr, Session& session, const std::string& icDir) {
+  namespace fs = std::filesystem;
+  // the generator's damping: {"value": D}, p.u. (0: the published model)
+  svr.Post("/api/model/damping", [&session](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& v = (*body)["value"];
+    if (!v.is_number()) return Error(res, 400, "se requiere «value», el amortiguamiento en p.u.");
+    const double d = v.get<double>();
+    if (auto why = CheckCommand(SetGeneratorDamping{d})) return Error(res, 400, *why);
+    Respond(res, PageAction(session, DampingText(d), [d](Sim& s) -> std::optional<std::string> {
+      Perform(s, SetGeneratorDamping{d});
+      return std::nullopt;
+    }));
+  });
+  // the actions from number `from` on (all those kept by default), oldest first, at most 2000
+  svr.Get("/api/actions", [&session](const httplib::Request& req, httplib::Response& res) {
+    std::uint64_t from = 0;
+    if (req.has_param("from")) {
+      const std::string text = req.get_param_value("from");
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), from);
+      if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return Error(res, 400, "«from» debe ser un número de acción (un entero de 0 en adelante)");
+    }
+    auto answer = Ask<Json>(session, [&session, from] {
+      const ActionLog& log = session.sim().actions;
+      const std::uint64_t first = log.total - log.records.size();
+      constexpr std::uint64_t kMost = 2000;
+      std::uint64_t start = std::max(from, first);
+      if (log.total - std::min(start, log.total) > kMost) start = log.total - kMost;
+      Json records = Json::array();
+      for (std::uint64_t n = start; n < log.total; ++n) {
+        const ActionRecord& r = log.records[static_cast<std::size_t>(n - first)];
+        records.push_back({{"n", n}, {"tick", r.tick}, {"t", r.time}, {"source", r.source}, {"action", r.action},
+                           {"refusal", r.refusal}});
+      }
+      return Json{{"total", log.total}, {"first", first}, {"records", std::move(records)},
+                  {"recording", session.recording()}, {"recorded", session.recordedScenario().has_value()}};
+    });
+    if (!answer) return Error(res, 503, "la simulación no responde");
+    res.set_content(answer->dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
+  });
+
+  // {"on": true} starts recording the session, {"on": false} ends it (the scenario is then ready)
+  svr.Post("/api/record", [&session, icDir](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& on = (*body)["on"];
+    if (!on.is_boolean()) return Error(res, 400, "se requiere «on»: true para grabar, false para terminar");
+    if (!on.get<bool>()) {
+      auto why = Ask<std::optional<std::string>>(session, [&session] {
+        if (!session.recording()) return std::optional<std::string>("no se está grabando");
+        auto failed = session.stopRecording();
+        LogAction(session.sim(), kFromPage, "terminar la grabación", failed ? *failed : "");
+        return failed;
+      });
+      if (!why) return Error(res, 503, "la simulación no responde");
+      if (*why) return Error(res, 409, **why);
+      return Ok(res);
+    }
+    // from the program as it opened, nothing done: the scenario chooses everything; else from the
+    // state as it is now, saved in the library in the same turn as the recording starts
+    const std::string date = NowUtc();
+    std::string name = "grabacion-" + date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2) + "-" +
+                       date.substr(11, 2) + date.substr(14, 2) + date.substr(17, 2);
+    std::error_code ec;
+    for (int k = 2; fs::exists(fs::path(icDir) / (name + ".calda"), ec); ++k) name = name.substr(0, 25) + "-" + std::to_string(k);
+    struct Begun {
+      std::optional<std::string> refused;
+      std::optional<SimState> state;  // to save, when not from the start
+    };
+    auto begun = Ask<Begun>(session, [&session, name]() -> Begun {
+      Sim& s = session.sim();
+      if (session.recording()) return {"ya se está grabando", {}};
+      bool fresh = s.SimRunning == 0 && s.SimTime == 0.0;
+      for (const ActionRecord& r : s.actions.records) fresh = fresh && (!r.refusal.empty() || !IsScenarioAction(r.action, s));
+      session.startRecording(fresh ? "" : name);
+      LogAction(s, kFromPage, "grabar la sesión", "");
+      if (fresh) return {};
+      return {std::nullopt, CaptureState(s)};
+    });
+    if (!begun) return Error(res, 503, "la simulación no responde");
+    if (begun->refused) return Error(res, 409, *begun->refused);
+    if (begun->state) {
+      std::optional<std::string> why;
+      fs::create_directories(icDir, ec);
+      if (ec) why = "no se puede crear la biblioteca «" + icDir + "»: " + ec.message();
+      const StateInfo info{name, "Estado al empezar una grabación de la interfaz", "interfaz del operador: grabación", date};
+      if (!why) why = WriteStateFile((fs::path(icDir) / (name + ".calda")).string(), *begun->state, info);
+      if (why) {
+        Ask<bool>(session, [&session] {
+          session.stopRecording();
+          return true;
+        });
+        return Error(res, 500, "no se pudo guardar el estado de partida de la grabación: " + *why);
+      }
+      return res.set_content(Json{{"ok", true}, {"ic", name}}.dump(), "application/json; charset=utf-8");
+    }
+    res.set_content(Json{{"ok", true}}.dump(), "application/json; charset=utf-8");
+  });
+
+  // the last recording, as a scenario file to download
+  svr.Get("/api/record/scenario", [&session](const httplib::Request&, httplib::Response& res) {
+    struct Recorded {
+      std::optional<std::string> text;
+      std::string date;
+    };
+    auto rec = Ask<Recorded>(session, [&session] { return Recorded{session.recordedScenario(), session.recordedDate()}; });
+    if (!rec) return Error(res, 503, "la simulación no responde");
+    if (!rec->text) return Error(res, 404, "no hay ninguna grabación terminada");
+    std::string stamp;
+    for (char c : rec->date)
+      if (std::isdigit(static_cast<unsigned char>(c))) stamp += c;
+    res.set_header("Content-Disposition", "attachment; filename=\"escenario-" + stamp + ".txt\"");
+    res.set_content(*rec->text, "text/plain; charset=utf-8");
   });
 }
 
@@ -1106,6 +1259,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
   });
 
   InstructorRoutes(svr, session, icDir);
+  RecordingRoutes(svr, session, icDir);
 
   svr.Get(".*", [](const httplib::Request& req, httplib::Response& res) {
     const Asset* a = FindAsset(req.path);
@@ -1183,9 +1337,19 @@ int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& 
   std::signal(SIGTERM, OnStopSignal);
   if (options.open) OpenInBrowser(url, err);
 
+  std::optional<TrendCsv> trend;
+  if (options.trend) {
+    trend.emplace(options.trendColumns, s);
+    trend->header(*options.trend);
+    s.afterTick = [&s, &trend, &options](bool displayed) {
+      const auto tick = std::llround(s.SimTime / s.SimDt);
+      if (options.trendEvery ? tick % options.trendEvery == 0 : displayed) trend->row(*options.trend);
+    };
+  }
   s.ui.onLoop = [&session] { session.onLoop(); };
   s.ui.RunUserInterface();
   s.ui.onLoop = nullptr;
+  s.afterTick = nullptr;
   session.ended = true;
   session.endSnapshots();
 

@@ -6,8 +6,10 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 struct Sim;
+struct CatalogueEntry;
 
 namespace web {
 
@@ -17,6 +19,11 @@ struct ServeOptions {
   bool open = false;                 // open the page in the desktop's browser
   double speed = 1.0;                // initial real-time factor
   std::string icDir;                 // the library of initial conditions (saved states)
+  // A trend of the session, the rows calda run writes (at every display refresh, or every
+  // `trendEvery` ticks), for as long as it serves; nothing when null.
+  std::ostream* trend = nullptr;
+  std::vector<const CatalogueEntry*> trendColumns;  // SimTime first
+  long trendEvery = 0;
 };
 
 // Loads the panels, serves until QUIT (or SIGINT/SIGTERM), returns the exit status: 0, or 2 when

@@ -84,3 +84,38 @@ export const loadIc = name => post('/api/ic/load', { name });
 export const goBack = index => post('/api/backtrack', { index });
 export const backtrackSettings = (period, keep) => post('/api/backtrack/settings', { period, keep });
 export const armTest = (test, start, loops) => post('/api/test/arm', { test, start, loops });
+
+async function getJson(path) {
+  let res;
+  try {
+    res = await fetch(path, { headers: headers(), cache: 'no-store' });
+  } catch {
+    throw new ApiError('Sin conexión con el simulador', 0);
+  }
+  let data = null;
+  try { data = await res.json(); } catch { /* empty or non-JSON answer */ }
+  if (!res.ok || (data && data.error)) throw new ApiError((data && data.error) || `El simulador respondió ${res.status}`, res.status);
+  return data;
+}
+
+export const actions = from => getJson('/api/actions?from=' + encodeURIComponent(from));
+export const record = on => post('/api/record', { on });
+export const setDamping = value => post('/api/model/damping', { value });
+
+// The last recording as a scenario file: its text and the name it is downloaded under.
+export async function recordedScenario() {
+  let res;
+  try {
+    res = await fetch('/api/record/scenario', { headers: headers(), cache: 'no-store' });
+  } catch {
+    throw new ApiError('Sin conexión con el simulador', 0);
+  }
+  if (!res.ok) {
+    let data = null;
+    try { data = await res.json(); } catch { /* not JSON */ }
+    throw new ApiError((data && data.error) || `El simulador respondió ${res.status}`, res.status);
+  }
+  const disposition = res.headers.get('Content-Disposition') || '';
+  const m = disposition.match(/filename="([^"]+)"/);
+  return { text: await res.text(), name: m ? m[1] : 'escenario.txt' };
+}

@@ -11,6 +11,7 @@ import { destroyAllCharts, resetMarks, addMarks, setRunMarks } from './charts.js
 import { Alarms } from './alarms.js';
 import { TestBar } from './testbar.js';
 import { Instructor, INSTRUCTOR_ITEMS } from './instructor.js';
+import { ActionLog } from './actionlog.js';
 import { isNum } from './format.js';
 
 const $ = sel => document.querySelector(sel);
@@ -96,8 +97,10 @@ async function menuAction(cb) {
 }
 
 const testBar = new TestBar($('#test-bar'));
+const actionLog = new ActionLog(document.body);
 const instructor = new Instructor($('#modal-host'), {
   run: () => state.run,
+  log: actionLog,
   pause: () => menuAction('PauseFun'),
   answered: p => answered(p),
 });
@@ -165,6 +168,7 @@ function render(ui) {
   popups.reset(ui.popups || []);
   alarms.reset(ui.alarms || {});
   resetMarks(ui.marks || []);
+  actionLog.reset();
   applyRun(ui.run || {});
   state.loaded = true;
 }
@@ -191,6 +195,7 @@ async function refillCharts() {
 function applyRun(run) {
   const was = state.run.state;
   state.run = { ...state.run, ...run };
+  actionLog.onRun(run);
   if (thinned && was === 'running' && state.run.state !== 'running') {
     thinned = false;
     refillCharts();

@@ -12,6 +12,8 @@ export const INSTRUCTOR_ITEMS = [
   { menu: 'Instructor', label: 'Cargar condición inicial…', callback: 'instr:load' },
   { menu: 'Instructor', label: 'Retroceder…', callback: 'instr:back' },
   { menu: 'Instructor', label: 'Armar prueba…', callback: 'instr:arm' },
+  { menu: 'Instructor', label: 'Registro de acciones…', callback: 'instr:log' },
+  { menu: 'Instructor', label: 'Amortiguamiento del generador…', callback: 'instr:damping' },
 ];
 
 function h(tag, cls, text) {
@@ -53,6 +55,8 @@ export class Instructor {
       else if (callback === 'instr:load') await this.load();
       else if (callback === 'instr:back') await this.back();
       else if (callback === 'instr:arm') await this.arm();
+      else if (callback === 'instr:log') this.ctx.log.toggle();
+      else if (callback === 'instr:damping') await this.damping();
     } catch (err) {
       toast(err && err.message ? err.message : 'No se pudo completar la acción');
     }
@@ -197,6 +201,34 @@ export class Instructor {
     if (!sure) return;
     await api.goBack(chosen.i);
     toast(`De vuelta en t = ${s1(chosen.t)} s, en pausa`, 'info');
+  }
+
+  // The generator's damping: a departure from the published model, 0 (off) by default.
+  async damping() {
+    const now = this.ctx.run().damping || 0;
+    const value = h('input', 'ff-input ff-num');
+    value.value = String(now);
+    value.inputMode = 'decimal';
+    const body = h('div', 'form-body');
+    body.append(
+      h('p', 'form-intro', 'El modelo publicado no tiene amortiguamiento en la ecuación de oscilación del rotor: ' +
+        'con los lazos en sus modos iniciales la oscilación crece hasta que el generador pierde el sincronismo ' +
+        '(al 77.5 %, en t = 4578.5 s). Un amortiguamiento D añade la potencia D · P nominal · (ω − ωs) / ωs. ' +
+        'Con 0.53 p.u. ambos puntos de operación aguantan 8 horas; 0 es el modelo publicado.'),
+      field('Amortiguamiento (p.u.)', value));
+    const ok = await formDialog(this.host, {
+      title: 'Amortiguamiento del generador', body, yes: 'Aplicar',
+      check: () => {
+        const v = Number(value.value);
+        return value.value.trim() !== '' && isNum(v) && v >= 0 && v <= 100 ? null : 'Escriba un número entre 0 y 100.';
+      },
+    });
+    if (!ok) return;
+    const v = Number(value.value);
+    const answer = await this.ctx.answered(api.setDamping(v));
+    if (answer && answer.ok) {
+      toast(v === 0 ? 'Sin amortiguamiento: el modelo publicado' : `Amortiguamiento de ${v} p.u.: fuera del modelo publicado`, 'info');
+    }
   }
 
   async arm() {
