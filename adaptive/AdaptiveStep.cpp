@@ -13,11 +13,11 @@
 
 // clang-format off
 const std::array<AdaptiveLoopDef, 3> kAdaptiveLoops = {{
-  {"FeedPmpTurbCtrl", &Plant::FwValvePressDrop, 0.0, 40.0, &Plant::FeedPmpTurbCtrlOut,
+  {"FeedPmpTurbCtrl", &Plant::FwValvePressDrop, &Plant::TxMode_FwValvePressDrop, &Plant::TxValue_FwValvePressDrop, 0.0, 40.0, &Plant::FeedPmpTurbCtrlOut,
    0.01, 0.01, 10.0, 10.0, 1.0, false},
-  {"PresCtrl", &Plant::SupHtrOutPress, 0.0, 3015.0, &Plant::PresCtrlOut,
+  {"PresCtrl", &Plant::SupHtrOutPress, &Plant::TxMode_SupHtrOutPress, &Plant::TxValue_SupHtrOutPress, 0.0, 3015.0, &Plant::PresCtrlOut,
    0.02, 0.1, 100.0, 1000.0, 1.0, false},
-  {"SupHtrTempCtrl", &Plant::SupHtrOutTemp, 1159.67, 400.0, &Plant::SupHtrTempCtrlOut,
+  {"SupHtrTempCtrl", &Plant::SupHtrOutTemp, &Plant::TxMode_SupHtrOutTemp, &Plant::TxValue_SupHtrOutTemp, 1159.67, 400.0, &Plant::SupHtrTempCtrlOut,
    0.02, 0.1, 100.0, 1000.0, 0.5, true},
 }};
 // clang-format on
@@ -202,7 +202,8 @@ int AdaptiveStep(Engine& e, int n) {
     return 0;  // histories not created: no operating point or no start yet
 
   // 1-2. measurement, set-point and error in signal units
-  const double y = control::Signal(e.p.*def.measured, def.lo, def.span);
+  const double y =
+      control::Signal(Sensed(e.p.*def.measured, e.p.*def.txMode, e.p.*def.txValue), def.lo, def.span);
   const double r = control::Signal(L.SP, def.lo, def.span);
   L.YHist[0] = y;
   L.RHist[0] = r;

@@ -12,6 +12,8 @@
 struct AdaptiveLoopDef {
   std::string_view station;  // operator name, as in the callback names
   double Plant::*measured;   // engineering units
+  int Plant::*txMode;        // its transmitter's fault (see Sensed)
+  double Plant::*txValue;
   double lo, span;           // the measurement's signal range: y = 1 + 4 (x - lo) / span
   double Plant::*output;     // signal units
   double excitAmplitude;     // of the binary excitation

@@ -21,7 +21,7 @@ constexpr double kSprayLag = 5.0;  // s
 void C_sh2(Plant& p) {
   using control::Limit;
 
-  p.SprayStmFlowSig = control::Signal(p.StmFlowMeas, 0.0, plant::kStmFlowSpan);
+  p.SprayStmFlowSig = control::Signal(CALDA_SENSED(p, StmFlowMeas), 0.0, plant::kStmFlowSpan);
   p.StmFlowSigRate = (p.SprayStmFlowSig - p.SprayPrevFlowSig) / control::kRateDivisor;
   p.SprayTiltRate = (p.BurnerTiltDemand - p.SprayPrevTilt) / control::kRateDivisor;
   p.SprayPrevFlowSig = p.SprayStmFlowSig;

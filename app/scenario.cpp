@@ -157,6 +157,63 @@ void PanelControl(Action& a, std::string_view line, std::string_view target, std
   }
 }
 
+std::size_t FaultIndex(std::string_view id, std::size_t column) {
+  if (const auto f = FindFault(id)) return *f;
+  std::vector<std::string> names;
+  for (const FaultDef& f : kFaults) names.emplace_back(f.id);
+  Fail(column, "no existe la falla «" + std::string(id) + "»" + Suggestion(id, names) + " (vea «calda faults»)");
+}
+
+// falla ID MODE [VALUE [ritmo R]] [rampa R] [durante D] [inicio T]
+template <class Column>
+InsertMalfunction Malfunction(std::string_view line, const std::vector<Word>& words, Column col) {
+  constexpr const char* kForm =
+      "se esperaba «falla ID atascada», «falla ID a POSICIÓN ritmo R», «falla ID sesgo V», «falla ID deriva V», "
+      "«falla ID congelada» o «falla ID pérdida P», con «rampa R», «durante D» o «inicio T» si hacen falta";
+  if (words.size() < 3) Fail(col(words.front()), kForm);
+  ::Malfunction m;
+  m.fault = FaultIndex(words[1].text, col(words[1]));
+  const std::string_view mode = words[2].text;
+  std::size_t next = 3;
+  auto number = [&](const char* what) {
+    if (next >= words.size()) Fail(col(words[next - 1]) + words[next - 1].text.size(), std::string("falta ") + what);
+    return Value(line, words[next++].text, what);
+  };
+  if (mode == "atascada") {
+    m.mode = FaultMode::Stuck;
+  } else if (mode == "a") {
+    m.mode = FaultMode::Driven;
+    m.value = number("la posición");
+    if (next >= words.size() || words[next].text != "ritmo")
+      Fail(next < words.size() ? col(words[next]) : col(words[next - 1]) + words[next - 1].text.size(),
+           "falta «ritmo R» (señal por segundo) tras la posición");
+    ++next;
+    m.rate = number("el ritmo");
+  } else if (mode == "sesgo" || mode == "deriva" || mode == "pérdida") {
+    m.mode = mode == "sesgo" ? FaultMode::Bias : mode == "deriva" ? FaultMode::Drift : FaultMode::Loss;
+    m.value = number(mode == "pérdida" ? "el porcentaje" : "el valor");
+  } else if (mode == "congelada") {
+    m.mode = FaultMode::Frozen;
+  } else {
+    Fail(col(words[2]), kForm);
+  }
+  std::vector<std::string_view> seen;
+  while (next < words.size()) {
+    const Word& key = words[next++];
+    double ::Malfunction::*field = key.text == "rampa"     ? &::Malfunction::ramp
+                                   : key.text == "durante" ? &::Malfunction::duration
+                                   : key.text == "inicio"  ? &::Malfunction::start
+                                                           : nullptr;
+    if (!field) Fail(col(key), "sobra «" + std::string(key.text) + "»: tras la falla van «rampa R», «durante D» o «inicio T»");
+    if (std::find(seen.begin(), seen.end(), key.text) != seen.end())
+      Fail(col(key), "«" + std::string(key.text) + "» aparece más de una vez");
+    seen.push_back(key.text);
+    m.*field = number(key.text == "inicio" ? "el inicio" : key.text == "rampa" ? "la rampa" : "la duración");
+  }
+  if (auto why = CheckMalfunction(m)) Fail(col(words[1]), *why);
+  return InsertMalfunction{m};
+}
+
 // The action of a timed line (`rest`, the line after its time).
 void ParseActionText(Action& a, std::string_view line, std::string_view rest) {
   const std::vector<Word> words = Words(rest);
@@ -214,6 +271,19 @@ void ParseActionText(Action& a, std::string_view line, std::string_view rest) {
       names.emplace_back(kAlarms[i].name);
     }
     Fail(col(words[1]), "no existe la alarma «" + std::string(words[1].text) + "»" + Suggestion(words[1].text, names));
+  }
+  if (first.text == "falla") {
+    a.command = Malfunction(line, words, col);
+    return;
+  }
+  if (first.text == "quitar-falla") {
+    if (words.size() != 2) Fail(col(first), "se esperaba «quitar-falla FALLA» o «quitar-falla todas»");
+    if (words[1].text == "todas") {
+      a.command = ClearMalfunction{0, true};
+      return;
+    }
+    a.command = ClearMalfunction{FaultIndex(words[1].text, col(words[1])), false};
+    return;
   }
   if (first.text == "SUBIR" || first.text == "BAJAR") {
     if (words.size() != 2) Fail(col(first), std::string(first.text) + " lleva el nombre de una estación: " + std::string(first.text) + " AirCtrl");

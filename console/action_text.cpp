@@ -19,6 +19,26 @@ std::string AcknowledgeText(int alarm) {
 
 std::string DampingText(double d) { return "GenDamping = " + ShortestText(d); }
 
+std::string MalfunctionText(const Malfunction& m, double now) {
+  std::string text = "falla " + std::string(kFaults[m.fault].id) + " " + std::string(ModeWord(m.mode));
+  switch (m.mode) {
+    case FaultMode::Driven: text += " " + ShortestText(m.value) + " ritmo " + ShortestText(m.rate); break;
+    case FaultMode::Bias:
+    case FaultMode::Drift:
+    case FaultMode::Loss: text += " " + ShortestText(m.value); break;
+    case FaultMode::Stuck:
+    case FaultMode::Frozen: break;
+  }
+  if (m.ramp != 0.0) text += " rampa " + ShortestText(m.ramp);
+  if (m.duration != 0.0) text += " durante " + ShortestText(m.duration);
+  if (m.start > now) text += " inicio " + ShortestText(m.start);
+  return text;
+}
+
+std::string ClearMalfunctionText(const ClearMalfunction& c) {
+  return c.all ? "quitar-falla todas" : "quitar-falla " + std::string(kFaults[c.fault].id);
+}
+
 namespace {
 
 std::string TickTime(std::uint64_t tick) { return std::to_string(tick / 10) + "." + std::to_string(tick % 10); }

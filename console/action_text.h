@@ -16,6 +16,13 @@ std::string ArmTestText(const ArmTestOnPlant& arm);
 std::string AcknowledgeText(int alarm);
 // "GenDamping = 0.53"
 std::string DampingText(double d);
+// "falla FwVlvPos atascada", "falla FwVlvPos a 3 ritmo 0.1", "falla TxDrumLevel sesgo 2 rampa 30",
+// "falla TxDrumLevel deriva 0.5", "falla TxSupHtrOutPress congelada",
+// "falla FDFan pérdida 50 rampa 10 durante 600 inicio 900" (inicio: only a start still to come,
+// after `now`, s of simulated time)
+std::string MalfunctionText(const Malfunction& m, double now);
+// "quitar-falla FwVlvPos", "quitar-falla todas"
+std::string ClearMalfunctionText(const ClearMalfunction& c);
 
 // Whether a logged action is one a scenario replays: a control of a panel, a menu pick other than
 // PAUSE, a test armed, an alarm acknowledged, the damping, a malfunction.

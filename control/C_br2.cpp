@@ -25,12 +25,12 @@ void C_br2(Plant& p) {
   using control::Limit;
   using control::Signal;
 
-  p.TurbSpeedSig = Signal(p.GenRotorSpeed, 0.0, kSpeedSpan);
+  p.TurbSpeedSig = Signal(CALDA_SENSED(p, GenRotorSpeed), 0.0, kSpeedSpan);
   p.TurbSpeedSPSig = Signal(p.SP_SpeedCtrlUnit, 0.0, kSpeedSpan);
   // a slow rotor raises the firing
   p.FiringDemand = Limit(p.PresCtrlOut + kSpeedShare * (p.TurbSpeedSPSig - p.TurbSpeedSig), 1.0, 5.0);
-  p.AirFlowSig = Signal(p.AirFlow, 0.0, plant::kAirFlowSpan);
-  const double fuel = p.FuelActPos;  // the actuator position is the fuel-flow measurement
+  p.AirFlowSig = Signal(CALDA_SENSED(p, AirFlow), 0.0, plant::kAirFlowSpan);
+  const double fuel = CALDA_SENSED(p, FuelActPos);  // the actuator position is the fuel-flow measurement
 
   // air demand: at least the present fuel, and never below the minimum air flow
   p.SP_AirCtrl = p.FiringDemand;

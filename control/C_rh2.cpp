@@ -35,7 +35,7 @@ void C_rh2(Plant& p) {
   using control::Limit;
   using control::Signal;
 
-  p.ReHtrTempSig = Signal(p.ReHtrOutTemp, kTempLo, kTempSpan);
+  p.ReHtrTempSig = Signal(CALDA_SENSED(p, ReHtrOutTemp), kTempLo, kTempSpan);
   p.ReHtrTempSigRate = (p.ReHtrTempSig - p.PrevReHtrTempSig) / control::kRateDivisor;
   p.PrevReHtrTempSig = p.ReHtrTempSig;
 

@@ -26,7 +26,7 @@ constexpr control::PiLimits kLoadLoop{-1.0, 1.0, 0.0, 5.0, control::ManualTerm::
 void C_tr2(Plant& p) {
   using control::Limit;
 
-  p.TurbPowerSig = Limit(kPowerSignalScale * (p.TurbMechPower - 0.0), 0.0, 6.0);
+  p.TurbPowerSig = Limit(kPowerSignalScale * (CALDA_SENSED(p, TurbMechPower) - 0.0), 0.0, 6.0);
   p.TurbSpeedErr = p.TurbSpeedSPSig - p.TurbSpeedSig;
 
   control::PiLaw(kLoadLoop, p.Mode_LoadCtrlUnit, p.Kp_LoadCtrlUnit,

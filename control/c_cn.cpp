@@ -33,9 +33,9 @@ void c_cn(Plant& p) {
       (p.PTerm_DtrLevelCtrl - p.PrevPTerm_DtrLevelCtrl) / control::kRateDivisor;
   p.PrevPTerm_DtrLevelCtrl = p.PTerm_DtrLevelCtrl;
 
-  p.ReHtrPressSig = Signal(p.ReHtrOutPress, 0.0, kReHtrPressSpan);
-  p.CondFlowSig = Signal(p.CondFlow, 0.0, plant::kCondFlowSpan);
-  p.DtrLvlSig = Signal(p.DtrLvl, kDtrLvlLo, kDtrLvlSpan);
+  p.ReHtrPressSig = Signal(CALDA_SENSED(p, ReHtrOutPress), 0.0, kReHtrPressSpan);
+  p.CondFlowSig = Signal(CALDA_SENSED(p, CondFlow), 0.0, plant::kCondFlowSpan);
+  p.DtrLvlSig = Signal(CALDA_SENSED(p, DtrLvl), kDtrLvlLo, kDtrLvlSpan);
   p.DtrLvlSPSig = Signal(p.SP_DtrLevelCtrl, kDtrLvlLo, kDtrLvlSpan);
 
   // the error and the derivative term (on the rate of the proportional term) are recorded in

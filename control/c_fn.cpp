@@ -23,7 +23,7 @@ void c_fn(Plant& p) {
   using control::Limit;
   using control::Signal;
 
-  const double press = Signal(p.FncPress, kPressLo, kPressSpan);
+  const double press = Signal(CALDA_SENSED(p, FncPress), kPressLo, kPressSpan);
   const double pressSP = Signal(p.SP_FncPressCtrl, kPressLo, kPressSpan);
 
   control::PiLaw(kPressLoop, p.Mode_FncPressCtrl, p.Kp_FncPressCtrl, pressSP - press,

@@ -27,9 +27,9 @@ void c_fw(Plant& p) {
   using control::Signal;
 
   p.FwFlowMeas = p.FwFlow + p.SupHtrSprayFlow;
-  const double fwFlow = Signal(p.FwFlowMeas, 0.0, plant::kFwFlowSpan);
-  const double stmFlow = Signal(p.StmFlowMeas, 0.0, plant::kStmFlowSpan);
-  const double level = Signal(p.DrumLevel, kLevelLo, kLevelSpan);
+  const double fwFlow = Signal(CALDA_SENSED(p, FwFlowMeas), 0.0, plant::kFwFlowSpan);
+  const double stmFlow = Signal(CALDA_SENSED(p, StmFlowMeas), 0.0, plant::kStmFlowSpan);
+  const double level = Signal(CALDA_SENSED(p, DrumLevel), kLevelLo, kLevelSpan);
   const double levelSP = Signal(p.SP_DrumLevelCtrl, kLevelLo, kLevelSpan);
   const double press = Signal(p.DrumPress, 0.0, kDrumPressSpan);
 

@@ -22,6 +22,7 @@
 #include "plant/Rhtr2.h"
 #include "plant/Shtr2.h"
 #include "plant/supply.h"
+#include "plant/faults.h"
 
 struct Plant : SupplyVars,
                Air2Vars,
@@ -41,7 +42,8 @@ struct Plant : SupplyVars,
                c_fwVars,
                c_ftVars,
                c_fnVars,
-               AdaptiveOutputVars {};
+               AdaptiveOutputVars,
+               FaultVars {};
 
 // Every variable list of the plant, for code generated from the declarations (the catalogue).
 #define CALDA_PLANT_VAR_LISTS(M)                                                                  \
@@ -49,7 +51,7 @@ struct Plant : SupplyVars,
   M(AIR2_VARS)                                                                                    \
   M(SHTR2_VARS) M(HPT2_VARS) M(RHTR2_VARS) M(ILPT2_VARS) M(GENR2_VARS) M(CNDR2_VARS) M(BOIL2_VARS) M(FWTR2_VARS) \
   M(C_SH2_VARS) M(C_BR2_VARS) M(C_TR2_VARS) M(C_RH2_VARS) M(C_CN_VARS) M(C_FW_VARS) M(C_FT_VARS)  \
-  M(C_FN_VARS) M(ADAPTIVE_OUTPUT_VARS)
+  M(C_FN_VARS) M(ADAPTIVE_OUTPUT_VARS) M(FAULT_VARS)
 
 // A plant module or continuous controller of the fixed call order of a stage.
 using StepFn = void (*)(Plant&);

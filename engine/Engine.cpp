@@ -18,6 +18,7 @@
 #include "plant/Ilpt2.h"
 #include "plant/Rhtr2.h"
 #include "plant/Shtr2.h"
+#include "plant/faults.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ namespace {
 constexpr auto kStageOrder = std::to_array<StepFn>({
     Air2, Shtr2, Hpt2, Rhtr2, Ilpt2, Genr2, Cndr2, Boil2, Fwtr2,  // plant
     C_sh2, C_br2, C_tr2, C_rh2, c_cn, c_fw, c_ft, c_fn,           // control
+    FaultedActuators,                                              // the instructor's malfunctions
 });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/integrator.h"
 #include "engine/action_log.h"
 #include "engine/alarms.h"
+#include "engine/malfunctions.h"
 
 struct RangeLimit;
 struct HoldupLimit;
@@ -77,6 +78,7 @@ struct Engine : ExecVars {
   std::optional<LimitStop> limitStop;
   AlarmBook alarms;  // the process alarms' states and history
   ActionLog actions;  // what the operator did, and what became of it
+  MalfunctionBook malfunctions;  // the instructor's faults, active and pending
   std::vector<Notice> notices;  // the outbox: taken and emptied by whoever presents the engine
 
   AdaptiveLoop& loop(int n) { return KREV[n - 1]; }

@@ -508,6 +508,16 @@ std::optional<Refusal> Apply(Engine& e, const Command& command) {
             e.p.GenDamping = c.value;
             return std::nullopt;
           },
+          [&](const InsertMalfunction& c) -> std::optional<Refusal> {
+            Insert(e, c.m);
+            return std::nullopt;
+          },
+          [&](const ClearMalfunction& c) -> std::optional<Refusal> {
+            if (Clear(e, c)) return std::nullopt;
+            return Refusal{"Aviso: Fallas", c.all ? "No hay ninguna falla activa ni pendiente."
+                                                  : "La falla " + std::string(kFaults[c.fault].id) +
+                                                        " no está activa ni pendiente."};
+          },
       },
       command);
 }

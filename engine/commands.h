@@ -131,11 +131,14 @@ inline constexpr double kMaxGeneratorDamping = 100.0;
 // What a run with damping `d` (not 0) says of itself: on stderr, in its report, in the browser.
 std::string GeneratorDampingDeparture(double d);
 
+// ---- malfunctions (engine/malfunctions.h): InsertMalfunction, ClearMalfunction ----
+
 using Command =
     std::variant<SetStation, ToggleStationMode, MoveStationOutput, SetAdaptive, SetAdaptiveMode,
                  MoveAdaptiveOutput, ChooseOperatingPoint, ArmTest, SetTestStart, MarkTestLoop,
                  ConfirmTest, ArmTestOnPlant, StartRun, PauseRun, QuitRun, StepRun, RunUntil, RunFor,
-                 TogglePanel, HidePanel, AcknowledgeAlarm, SetGeneratorDamping>;
+                 TogglePanel, HidePanel, AcknowledgeAlarm, SetGeneratorDamping, InsertMalfunction,
+                 ClearMalfunction>;
 
 // Why a command changed nothing.
 struct Refusal {

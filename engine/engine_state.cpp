@@ -169,6 +169,36 @@ void VisitEngineState(Engine& e, StateVisitor& v) {
     v.text(q + "refusal", a.refusal);
   }
 
+  auto& faults = e.malfunctions.list;
+  std::size_t active = faults.size();
+  v.size("malfunctions", active, kFaults.size());
+  if (v.reading()) faults.assign(active, Malfunction{});
+  for (std::size_t k = 0; k < active; ++k) {
+    Malfunction& m = faults[k];
+    const std::string q = "malfunctions." + std::to_string(k) + ".";
+    std::string id(kFaults[m.fault].id);
+    v.text(q + "fault", id);
+    int mode = static_cast<int>(m.mode);
+    v.integer(q + "mode", mode);
+    v.real(q + "value", m.value);
+    v.real(q + "rate", m.rate);
+    v.real(q + "start", m.start);
+    v.real(q + "ramp", m.ramp);
+    v.real(q + "duration", m.duration);
+    VisitFlag(v, q + "begun", m.begun);
+    v.real(q + "held", m.held);
+    if (v.reading()) {
+      const auto fault = FindFault(id);
+      if (!fault) throw StateError(q + "fault: no existe la falla «" + id + "»");
+      if (mode < 0 || mode > static_cast<int>(FaultMode::Loss)) throw StateError(q + "mode: los modos van de 0 a 5");
+      m.fault = *fault;
+      m.mode = static_cast<FaultMode>(mode);
+      if (auto why = CheckMalfunction(m)) throw StateError(q + *why);
+      for (std::size_t j = 0; j < k; ++j)
+        if (faults[j].fault == m.fault) throw StateError(q + "fault: «" + id + "» aparece dos veces");
+    }
+  }
+
   bool frozen = e.limitStop.has_value();
   VisitFlag(v, "limitStop", frozen);
   if (frozen) {

@@ -98,6 +98,9 @@ std::optional<std::string> CheckCommand(const Command& c) {
            std::to_string(kAlarmCount) + ", o 0 para todas)";
   if (const auto* d = std::get_if<SetGeneratorDamping>(&c); d && d->value > kMaxGeneratorDamping)
     return "el amortiguamiento máximo es " + Text(kMaxGeneratorDamping) + " p.u. (no " + Text(d->value) + ")";
+  if (const auto* m = std::get_if<InsertMalfunction>(&c)) return CheckMalfunction(m->m);
+  if (const auto* k = std::get_if<ClearMalfunction>(&c); k && !k->all && k->fault >= kFaults.size())
+    return "no existe la falla " + std::to_string(k->fault);
   if (auto rule = RuleOf(c)) {
     const double v = std::visit(
         [](const auto& x) -> double {

@@ -9,6 +9,7 @@
 #include "core/integrator.h"
 #include "engine/alarms.h"
 #include "engine/limits.h"
+#include "engine/malfunctions.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ TickReport Tick(Engine& e) {
   if (e.limitStop) return r;  // frozen by a limit of simulation: nothing carries on
   r.stepped = true;
 
+  UpdateMalfunctions(e);
   TestActions(e, r);
   IntegrationStep(e);
   AdaptiveSampling(e, r);

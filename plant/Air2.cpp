@@ -158,6 +158,8 @@ void Air2(Plant& p) {
          Tfd);
   torque(p.SyncSpeed, p.MotorVoltage, kIdPolePairs, p.IDFanSpeed, kIdTorqueConst, kBreakdownSlip,
          Tid);
+  LoseTorque(Tfd, p.DriveLoss_FDFan);
+  LoseTorque(Tid, p.DriveLoss_IDFan);
 
   // fan speeds: motor torque less the load torque of one fan, its air power
   // W·ΔP·144/ρ (ft·lbf/s) over speed and efficiency, on the inertia of the group

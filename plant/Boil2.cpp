@@ -91,6 +91,7 @@ void Boil2(Plant& p) {
   double Tm = 0.0;
   torque(p.SyncSpeed, p.MotorVoltage, kCircPolePairs, p.CircPmpSpeed, kCircTorqueConst,
          kCircBreakdownSlip, Tm);
+  LoseTorque(Tm, p.DriveLoss_CircPmp);
 
   // drum level relative to normal (zero at about 1170.4 ft³ of water)
   p.DrumLevel = -29.118 + 0.02262 * p.DrumWtrVol + 1.9297e-06 * p.DrumWtrVol * p.DrumWtrVol;

@@ -117,6 +117,7 @@ void Cndr2(Plant& p) {
   double Tm = 0.0;
   torque(p.SyncSpeed, p.MotorVoltage, kMotorPolePairs, p.CondPmpSpeed, kMotorTorqueConst,
          kMotorBreakdownSlip, Tm);
+  LoseTorque(Tm, p.DriveLoss_CondPmp);
 
   // deaerator level
   p.DtrLvl = kLvl0 + kLvl1 * p.DtrWtrVol + kLvl2 * p.DtrWtrVol * p.DtrWtrVol;

@@ -88,6 +88,7 @@ void Ilpt2(Plant& p) {
   if (p.FeedPmpTurbMainStmFlow > 0.0) fptInEnth = p.SecSupHtrEnth;
   double fptPower = 0.0;  // ft·lbf/s, not used elsewhere
   fpturb(p.FeedPmpTurbStmFlow, fptInEnth, p.FeedPmpTurbSpeed, p.FeedPmpTurbTorque, fptPower);
+  LoseTorque(p.FeedPmpTurbTorque, p.DriveLoss_FeedPmpTurb);
 
   // crossover mass balance, lb/ft³/s
   p.dCrossDens = (crossInFlow - p.LpTurbFlow) / kCrossVolume;
