@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdio>
 #include <iomanip>
 #include <iostream>
 
@@ -67,6 +68,36 @@ void ListVars(std::ostream& out) {
   }
 }
 
+// The malfunctions an instructor can insert, by system: the name a scenario gives, what each admits,
+// what it acts on, and for a drive what its greatest loss does.
+void ListFaults(std::ostream& out) {
+  std::size_t width = 0;
+  for (const FaultDef& f : kFaults) width = std::max(width, f.id.size());
+  std::string_view system;
+  for (const FaultDef& f : kFaults) {
+    if (f.system != system) {
+      system = f.system;
+      out << (&f == kFaults.data() ? "" : "\n") << system << "\n";
+    }
+    std::string modes;
+    char range[64];
+    switch (f.kind) {
+      case FaultKind::Actuator:
+        std::snprintf(range, sizeof range, "%g a %g", f.lo, f.hi);
+        modes = "atascada | a POS ritmo R (POS de " + std::string(range) + ")";
+        break;
+      case FaultKind::Transmitter: modes = "sesgo V | deriva V | congelada"; break;
+      case FaultKind::Drive:
+        std::snprintf(range, sizeof range, "%g", f.hi);
+        modes = "pérdida P (hasta " + std::string(range) + " %)";
+        break;
+    }
+    out << "  " << std::left << std::setw(static_cast<int>(width)) << f.id << std::right << "  " << f.text << ": "
+        << modes << "\n";
+    if (!f.trip.empty()) out << "  " << std::string(width, ' ') << "  " << f.trip << "\n";
+  }
+}
+
 int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App cli{"Calda: simulador dinámico de una planta termoeléctrica de 600 MW con domo", "calda"};
   cli.require_subcommand(0, 1);
@@ -118,6 +149,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app->add_option("--ic-dir", icDir, "Directorio de la biblioteca (por omisión " + DefaultIcDir() + ")");
 
   cli.add_subcommand("vars", "Lista cada variable del catálogo con su unidad y significado");
+  cli.add_subcommand("faults", "Lista las fallas que el instructor puede insertar, por sistema");
   std::string panel;
   CLI::App* controlsCmd = cli.add_subcommand("controls", "Lista paneles, controles, tipos, etiquetas y callbacks");
   controlsCmd->add_option("PANEL", panel, "Solo este panel (nombre del handle, p. ej. SteamPanel)");
@@ -190,6 +222,10 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (*icShow) return ShowInitialCondition(icFile, icDir, out, err);
     if (cli.got_subcommand("vars")) {
       ListVars(out);
+      return kExitDone;
+    }
+    if (cli.got_subcommand("faults")) {
+      ListFaults(out);
       return kExitDone;
     }
     if (*controlsCmd) {

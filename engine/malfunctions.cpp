@@ -42,9 +42,9 @@ const std::vector<FaultDef> kFaults = {
                 "queda a unos 15.2 psia (alarma de presión alta), pero las ecuaciones siguen definidas y en 8 h "
                 "no se alcanza ningún límite."),
     CALDA_DRIVE(CircPmp, "Caldera", "bomba de circulación: par del motor", 70.0,
-                "Sin disparo: con más de un 72 % de par perdido el motor pasa su par máximo y se frena, y la raíz "
-                "del flujo de circulación deja de estar definida (valores no numéricos a los 96.2 s con el 100 %); "
-                "se admite hasta 70 %, que a 100 % y a 77.5 % de carga deja la bomba girando más lento."),
+                "Sin disparo: desde un 72 % de par perdido (a 77.5 % de carga; 73 % a plena carga) el motor pasa "
+                "su par máximo y se frena, y la raíz del flujo de circulación deja de estar definida (con el 100 %, "
+                "valores no numéricos a los 96 s); se admite hasta 70 %, con el que la bomba gira algo más lenta."),
     CALDA_TRANSMITTER(SupHtrOutPress, "Caldera", "transmisor de la presión del vapor principal (lazo adaptable 2)"),
     CALDA_TRANSMITTER(DrumLevel, "Caldera", "transmisor del nivel del domo"),
     CALDA_ACTUATOR(SupHtrSprayAct, "Sobrecalentador", "válvula de atemperación del sobrecalentador", 1.0, 5.0),
@@ -59,9 +59,9 @@ const std::vector<FaultDef> kFaults = {
     CALDA_TRANSMITTER(CondFlow, "Condensado", "transmisor del flujo de condensado"),
     CALDA_TRANSMITTER(DtrLvl, "Condensado", "transmisor del nivel del deareador"),
     CALDA_DRIVE(CondPmp, "Condensado", "bomba de condensado: par del motor", 60.0,
-                "Sin disparo: con más de un 61 % de par perdido el motor pasa su par máximo y se frena, y la raíz "
-                "del flujo de condensado deja de estar definida (valores no numéricos a los 26.1 s con el 100 %); "
-                "se admite hasta 60 %, que a 100 % y a 77.5 % de carga deja la bomba girando más lento."),
+                "Sin disparo: desde un 61 % de par perdido (a plena carga; 63 % a 77.5 %) el motor pasa su par "
+                "máximo y se frena, y la raíz del flujo de condensado deja de estar definida (con el 100 %, valores "
+                "no numéricos a los 26 s); se admite hasta 60 %, con el que la bomba gira algo más lenta."),
     CALDA_ACTUATOR(FwVlvPos, "Agua de alimentación", "válvula de agua de alimentación", 1.0, 5.0),
     CALDA_ACTUATOR(FeedPmpTurbValvePos, "Agua de alimentación", "válvula de la turbina de la bomba de alimentación", 1.0, 5.0),
     CALDA_TRANSMITTER(FwFlowMeas, "Agua de alimentación", "transmisor del flujo de agua de alimentación"),

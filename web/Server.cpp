@@ -1075,6 +1075,104 @@ void RecordingRoutes(httplib::Server& svr, Session& session, const std::string& 
   });
 }
 
+std::string_view KindName(FaultKind k) {
+  switch (k) {
+    case FaultKind::Actuator: return "actuador";
+    case FaultKind::Transmitter: return "transmisor";
+    case FaultKind::Drive: return "accionamiento";
+  }
+  return "";
+}
+
+// The unit of what a fault's value is in: an actuator's signal, the transmitter's variable, percent.
+std::string FaultUnit(const FaultDef& f) {
+  if (f.kind == FaultKind::Drive) return "%";
+  const CatalogueEntry* c = FindVariable(f.kind == FaultKind::Actuator ? f.id : f.id.substr(2));
+  return c ? std::string(c->unit) : "";
+}
+
+// The instructor's malfunctions: the catalogue by system, the active and pending ones, insert and
+// clear.
+void MalfunctionRoutes(httplib::Server& svr, Session& session) {
+  svr.Get("/api/malfunctions", [&session](const httplib::Request&, httplib::Response& res) {
+    auto answer = Ask<Json>(session, [&session] {
+      const Sim& s = session.sim();
+      Json catalogue = Json::array();
+      for (const FaultDef& f : kFaults) {
+        Json modes = Json::array();
+        for (FaultMode m : {FaultMode::Stuck, FaultMode::Driven, FaultMode::Bias, FaultMode::Drift, FaultMode::Frozen,
+                            FaultMode::Loss})
+          if (Admits(f.kind, m)) modes.push_back(ModeWord(m));
+        catalogue.push_back({{"id", f.id}, {"system", f.system}, {"text", f.text}, {"kind", KindName(f.kind)},
+                             {"modes", modes}, {"lo", f.lo}, {"hi", f.hi}, {"unit", FaultUnit(f)}, {"trip", f.trip}});
+      }
+      Json active = Json::array();
+      for (const Malfunction& m : s.malfunctions.list) {
+        const FaultDef& f = kFaults[m.fault];
+        active.push_back({{"id", f.id}, {"system", f.system}, {"text", f.text}, {"mode", ModeWord(m.mode)},
+                          {"value", m.value}, {"rate", m.rate}, {"start", m.start}, {"ramp", m.ramp},
+                          {"duration", m.duration}, {"begun", m.begun}, {"severity", Severity(s, m)},
+                          {"unit", m.mode == FaultMode::Stuck || m.mode == FaultMode::Driven ? "señal" : FaultUnit(f)},
+                          {"line", MalfunctionText(m, m.begun ? m.start : 0.0)}});
+      }
+      return Json{{"simTime", s.SimTime}, {"catalogue", std::move(catalogue)}, {"active", std::move(active)}};
+    });
+    if (!answer) return Error(res, 503, "la simulación no responde");
+    res.set_content(answer->dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
+  });
+  // {"fault": ID, "mode": "atascada" | "a" | "sesgo" | "deriva" | "congelada" | "pérdida",
+  //  "value", "rate", "start" (s; 0 or absent: now), "ramp", "duration"}
+  svr.Post("/api/malfunctions/insert", [&session](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& id = (*body)["fault"];
+    const Json& mode = (*body)["mode"];
+    if (!id.is_string() || !mode.is_string()) return Error(res, 400, "se requiere «fault» (el nombre de la falla) y «mode»");
+    const auto fault = FindFault(id.get<std::string>());
+    if (!fault) return Error(res, 400, "no existe la falla «" + id.get<std::string>() + "» (vea «calda faults»)");
+    Malfunction m;
+    m.fault = *fault;
+    bool known = false;
+    for (FaultMode x : {FaultMode::Stuck, FaultMode::Driven, FaultMode::Bias, FaultMode::Drift, FaultMode::Frozen,
+                        FaultMode::Loss})
+      if (ModeWord(x) == mode.get<std::string>()) {
+        m.mode = x;
+        known = true;
+      }
+    if (!known) return Error(res, 400, "«mode» es atascada, a, sesgo, deriva, congelada o pérdida");
+    for (auto [name, field] : {std::pair{"value", &Malfunction::value}, {"rate", &Malfunction::rate},
+                               {"start", &Malfunction::start}, {"ramp", &Malfunction::ramp},
+                               {"duration", &Malfunction::duration}}) {
+      const Json& v = (*body)[name];
+      if (v.is_null()) continue;
+      if (!v.is_number()) return Error(res, 400, std::string("«") + name + "» debe ser un número");
+      m.*field = v.get<double>();
+    }
+    if (auto why = CheckMalfunction(m)) return Error(res, 400, *why);
+    Respond(res, PageAction(session, MalfunctionText(m, 0.0), [m](Sim& s) -> std::optional<std::string> {
+      Perform(s, InsertMalfunction{m});
+      return std::nullopt;
+    }));
+  });
+  // {"fault": ID | "todas"}
+  svr.Post("/api/malfunctions/clear", [&session](const httplib::Request& req, httplib::Response& res) {
+    auto body = ReadBody(req, res);
+    if (!body) return;
+    const Json& id = (*body)["fault"];
+    if (!id.is_string()) return Error(res, 400, "se requiere «fault», el nombre de la falla o «todas»");
+    ClearMalfunction c{0, id.get<std::string>() == "todas"};
+    if (!c.all) {
+      const auto fault = FindFault(id.get<std::string>());
+      if (!fault) return Error(res, 400, "no existe la falla «" + id.get<std::string>() + "»");
+      c.fault = *fault;
+    }
+    Respond(res, PageAction(session, ClearMalfunctionText(c), [c](Sim& s) -> std::optional<std::string> {
+      Perform(s, c);
+      return std::nullopt;
+    }));
+  });
+}
+
 void Routes(httplib::Server& svr, Session& session, const std::vector<std::string>& hosts,
             bool needToken, const std::string& icDir) {
   ui::Runtime& ui = session.sim().ui;
@@ -1260,6 +1358,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
 
   InstructorRoutes(svr, session, icDir);
   RecordingRoutes(svr, session, icDir);
+  MalfunctionRoutes(svr, session);
 
   svr.Get(".*", [](const httplib::Request& req, httplib::Response& res) {
     const Asset* a = FindAsset(req.path);

@@ -120,6 +120,13 @@ TEST_F(ScenarioTest, ErrorsNameFileLineAndColumnAndNothingRuns) {
       {"test-loops 1,4", ":3:14: ", "no es un lazo adaptable"},
       {"until 20", ":3:1: ", "más de una vez"},
       {"ic no-existe", ":3:4: ", "no-existe"},
+      {"10 falla FwVlvPoz atascada", ":3:10: ", "¿quiso decir FwVlvPos?"},
+      {"10 falla FwVlvPos sesgo 2", ":3:10: ", "es un actuador"},
+      {"10 falla FDFan pérdida 100 rampa", ":3:34: ", "falta la rampa"},
+      {"10 falla TxDrumLevel sesgo 1 durante 5 durante 6", ":3:40: ", "más de una vez"},
+      {"10 falla TxDrumLevel congelada ya", ":3:32: ", "sobra «ya»"},
+      {"10 falla CondPmp pérdida 100", ":3:10: ", "no numéricos"},
+      {"10 quitar-falla", ":3:4: ", "quitar-falla todas"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -131,6 +138,28 @@ TEST_F(ScenarioTest, ErrorsNameFileLineAndColumnAndNothingRuns) {
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "mal.csv"));
   }
+}
+
+// A malfunction inserted and cleared by its lines: its catalogue variables show it in the CSV for
+// the time between, and the log keeps the lines' words.
+TEST_F(ScenarioTest, MalfunctionLinesInsertAndClearTheirFaults) {
+  const std::string sc = File("falla.txt", "op 100\nuntil 30\n10 falla TxDrumLevel sesgo 2 rampa 5\n"
+                                           "20 quitar-falla todas\n");
+  const auto r = Calda({"run", "--scenario", sc, "--vars", "TxMode_DrumLevel,TxValue_DrumLevel", "--csv", Out("a.csv"),
+                        "--log", Out("a.log")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const std::string& row : Lines(Read("a.csv"))) {
+    if (row.rfind("SimTime", 0) == 0) continue;
+    const double t = std::stod(row);
+    const std::string mode = row.substr(row.find(',') + 1, 1);
+    EXPECT_EQ(mode, t > 10.05 && t < 20.05 ? "1" : "0") << row;
+    if (t > 16 && t < 20) {
+      EXPECT_EQ(row.substr(row.rfind(',') + 1), "2") << row;  // the ramp is over
+    }
+  }
+  const std::string log = Read("a.log");
+  EXPECT_NE(log.find("falla TxDrumLevel sesgo 2 rampa 5"), std::string::npos) << log;
+  EXPECT_NE(log.find("quitar-falla todas"), std::string::npos) << log;
 }
 
 TEST_F(ScenarioTest, AnActionBeforeTheStartingStateIsRefused) {

@@ -9,7 +9,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { binary, startCalda, launch, exited, pickMenu, post, shotPath, until, simTimeOf, runStateOf } from './support.mjs';
 
-const VARS = 'Kp_AirCtrl,Mode_FuelCtrl,Out_FuelCtrl,KREV3Mode,SupHtrOutTemp,SupHtrOutPress,DrumLevel,GenDamping';
+const VARS = 'Kp_AirCtrl,Mode_FuelCtrl,Out_FuelCtrl,KREV3Mode,SupHtrOutTemp,SupHtrOutPress,DrumLevel,GenDamping,' +
+  'TxValue_DrumLevel,FwVlvPos,ActFault_FwVlvPos';
 let calda, browser, page, dir, trend;
 
 before(async () => {
@@ -62,6 +63,11 @@ test('una sesión grabada a x50 se reproduce byte a byte con calda run --scenari
   await act('/api/model/damping', { value: 0.53 });
   await after_(25);
   await act('/api/commit', { panel: 'SteamPanel', control: 9 });                 // BAJAR
+  // malfunctions: one now with a ramp, one at a time to come, then every one cleared
+  await act('/api/malfunctions/insert', { fault: 'TxDrumLevel', mode: 'sesgo', value: 1, ramp: 5 });
+  await act('/api/malfunctions/insert', { fault: 'FwVlvPos', mode: 'atascada', start: 40 });
+  await after_(50);
+  await act('/api/malfunctions/clear', { fault: 'todas' });
   await act('/api/run', { until: 60 });
   await act('/api/speed', { factor: 'max' });
   await until(async () => (await runStateOf(page)) === 'paused' && Math.abs((await simTime()) - 60) < 0.06, 30000);
@@ -92,6 +98,9 @@ test('una sesión grabada a x50 se reproduce byte a byte con calda run --scenari
   assert.match(scenario, /^0\.0 StdySt100$/m);
   assert.match(scenario, /^# [\d.]+ SteamPanel:16=0 {2}\(rechazada: /m);
   assert.match(scenario, /^[\d.]+ GenDamping = 0\.53$/m);
+  assert.match(scenario, /^[\d.]+ falla TxDrumLevel sesgo 1 rampa 5$/m);
+  assert.match(scenario, /^[\d.]+ falla FwVlvPos atascada inicio 40$/m);
+  assert.match(scenario, /^[\d.]+ quitar-falla todas$/m);
   assert.match(scenario, /^60\.0 fin/m);
 
   // the program ends, its trend file complete; the replay writes the same bytes

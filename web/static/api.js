@@ -101,6 +101,10 @@ async function getJson(path) {
 export const actions = from => getJson('/api/actions?from=' + encodeURIComponent(from));
 export const record = on => post('/api/record', { on });
 export const setDamping = value => post('/api/model/damping', { value });
+export const malfunctions = () => getJson('/api/malfunctions');
+// { fault, mode, value, rate, start, ramp, duration }
+export const insertMalfunction = m => post('/api/malfunctions/insert', m);
+export const clearMalfunction = fault => post('/api/malfunctions/clear', { fault });
 
 // The last recording as a scenario file: its text and the name it is downloaded under.
 export async function recordedScenario() {

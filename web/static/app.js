@@ -12,6 +12,7 @@ import { Alarms } from './alarms.js';
 import { TestBar } from './testbar.js';
 import { Instructor, INSTRUCTOR_ITEMS } from './instructor.js';
 import { ActionLog } from './actionlog.js';
+import { FaultPanel } from './faults.js';
 import { isNum } from './format.js';
 
 const $ = sel => document.querySelector(sel);
@@ -98,9 +99,11 @@ async function menuAction(cb) {
 
 const testBar = new TestBar($('#test-bar'));
 const actionLog = new ActionLog(document.body);
+const faultPanel = new FaultPanel(document.body);
 const instructor = new Instructor($('#modal-host'), {
   run: () => state.run,
   log: actionLog,
+  faults: faultPanel,
   pause: () => menuAction('PauseFun'),
   answered: p => answered(p),
 });

@@ -14,6 +14,7 @@ export const INSTRUCTOR_ITEMS = [
   { menu: 'Instructor', label: 'Armar prueba…', callback: 'instr:arm' },
   { menu: 'Instructor', label: 'Registro de acciones…', callback: 'instr:log' },
   { menu: 'Instructor', label: 'Amortiguamiento del generador…', callback: 'instr:damping' },
+  { menu: 'Instructor', label: 'Fallas…', callback: 'instr:faults' },
 ];
 
 function h(tag, cls, text) {
@@ -57,6 +58,7 @@ export class Instructor {
       else if (callback === 'instr:arm') await this.arm();
       else if (callback === 'instr:log') this.ctx.log.toggle();
       else if (callback === 'instr:damping') await this.damping();
+      else if (callback === 'instr:faults') await this.ctx.faults.toggle();
     } catch (err) {
       toast(err && err.message ? err.message : 'No se pudo completar la acción');
     }
