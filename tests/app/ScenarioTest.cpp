@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/malfunctions.h"
 #include "tests/support/cli_main.h"
 
 namespace {
@@ -160,6 +161,38 @@ TEST_F(ScenarioTest, MalfunctionLinesInsertAndClearTheirFaults) {
   const std::string log = Read("a.log");
   EXPECT_NE(log.find("falla TxDrumLevel sesgo 2 rampa 5"), std::string::npos) << log;
   EXPECT_NE(log.find("quitar-falla todas"), std::string::npos) << log;
+}
+
+// The README's exercise: with the feedwater valve stuck, a level transmitter that reads high winds
+// the level controller's output down to its minimum while the true level stays put; freed, the
+// valve follows it shut and the drum empties.
+TEST_F(ScenarioTest, AStuckValveFreedAfterAFalseLevelEmptiesTheDrum) {
+  const std::string sc = File("valvula.txt", "op 100\nuntil 1800\n60 falla FwVlvPos atascada\n"
+                                             "120 falla TxDrumLevel sesgo 2 rampa 30\n600 quitar-falla FwVlvPos\n");
+  const auto r = Calda({"run", "--scenario", sc, "--vars", "DrumLevel,Out_FeedWtrCtrl", "--every", "100", "--csv",
+                        Out("a.csv")});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("DrumWtrVol = -0.22"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("en t = 682.6 s"), std::string::npos) << r.err;
+  const auto rows = Lines(Read("a.csv"));
+  ASSERT_GE(rows.size(), 7u);
+  EXPECT_EQ(rows[6].rfind("600", 0), 0u) << rows[6];  // just before the valve is freed
+  const double level = std::stod(rows[6].substr(rows[6].find(',') + 1));
+  EXPECT_NEAR(level, 0.0, 0.01) << rows[6];
+  EXPECT_EQ(rows[6].substr(rows[6].rfind(',') + 1), "1") << rows[6];
+}
+
+// calda faults lists every name a malfunction line takes, under its system.
+TEST_F(ScenarioTest, TheFaultListNamesEveryFaultUnderItsSystem) {
+  const auto r = Calda({"faults"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const FaultDef& f : kFaults) {
+    const auto at = r.out.find("\n  " + std::string(f.id) + " ");
+    ASSERT_NE(at, std::string::npos) << f.id;
+    const auto head = r.out.rfind("\n\n", at);
+    const std::size_t start = head == std::string::npos ? 0 : head + 2;
+    EXPECT_EQ(r.out.substr(start, f.system.size()), f.system) << f.id;
+  }
 }
 
 TEST_F(ScenarioTest, AnActionBeforeTheStartingStateIsRefused) {

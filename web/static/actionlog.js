@@ -6,13 +6,7 @@
 import * as api from './api.js';
 import { toast } from './dialogs.js';
 import { isNum } from './format.js';
-
-function h(tag, cls, text) {
-  const e = document.createElement(tag);
-  if (cls) e.className = cls;
-  if (text !== undefined) e.textContent = text;
-  return e;
-}
+import { h } from './dom.js';
 
 const secs = t => (isNum(t) ? t.toFixed(1) : '—');
 const KEPT = 10000; // as many as the simulation keeps

@@ -4,18 +4,12 @@
 // a button to acknowledge each, and the history of what happened to them, newest first.
 
 import { formatSimTime, isNum } from './format.js';
+import { h } from './dom.js';
 
 const secs = t => (isNum(t) ? `${t.toFixed(1)} s` : '—');
 
 const STATE_TEXT = ['Normal', 'Activa, sin reconocer', 'Activa, reconocida', 'Normal, sin reconocer'];
 const EVENT_TEXT = { raised: 'Activa', acked: 'Reconocida', cleared: 'Normal' };
-
-function h(tag, cls, text) {
-  const el = document.createElement(tag);
-  if (cls) el.className = cls;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
 
 function valueText(v, unit) {
   if (!isNum(v)) return '—';

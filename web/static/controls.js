@@ -5,13 +5,7 @@
 
 import { formatValue, parseTyped, rangeText, isNum } from './format.js';
 import { StripChart } from './charts.js';
-
-function h(tag, cls, text) {
-  const el = document.createElement(tag);
-  if (cls) el.className = cls;
-  if (text !== undefined && text !== null) el.textContent = text;
-  return el;
-}
+import { h } from './dom.js';
 
 // opts.label: a shorter caption for the label (the full label stays as the tooltip).
 function labelEl(ctl, opts = {}) {

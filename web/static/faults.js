@@ -7,13 +7,7 @@
 import * as api from './api.js';
 import { toast } from './dialogs.js';
 import { isNum } from './format.js';
-
-function h(tag, cls, text) {
-  const e = document.createElement(tag);
-  if (cls) e.className = cls;
-  if (text !== undefined) e.textContent = text;
-  return e;
-}
+import { h } from './dom.js';
 
 const secs = t => (isNum(t) ? t.toFixed(1) : '—');
 const num = v => (isNum(v) ? (Math.abs(v) >= 100 ? v.toFixed(1) : v.toPrecision(4).replace(/\.?0+$/, '')) : '—');

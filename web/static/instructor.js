@@ -6,6 +6,7 @@
 import * as api from './api.js';
 import { formDialog, confirmDialog, toast } from './dialogs.js';
 import { isNum } from './format.js';
+import { h } from './dom.js';
 
 export const INSTRUCTOR_ITEMS = [
   { menu: 'Instructor', label: 'Guardar condición inicial…', callback: 'instr:save' },
@@ -16,13 +17,6 @@ export const INSTRUCTOR_ITEMS = [
   { menu: 'Instructor', label: 'Amortiguamiento del generador…', callback: 'instr:damping' },
   { menu: 'Instructor', label: 'Fallas…', callback: 'instr:faults' },
 ];
-
-function h(tag, cls, text) {
-  const el = document.createElement(tag);
-  if (cls) el.className = cls;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
 
 function field(labelText, input) {
   const l = h('label', 'form-field');

@@ -2,6 +2,7 @@
 // simulated time, speed of the simulation and single step.
 
 import { formatClock, formatSimTime, isNum } from './format.js';
+import { h } from './dom.js';
 
 // Short explanations next to the items of the Simulación menu.
 const ITEM_HINTS = {
@@ -28,13 +29,6 @@ const ICONS = {
   PauseFun: '<svg viewBox="0 0 16 16" aria-hidden="true"><path d="M3.5 2.5h3v11h-3zM9.5 2.5h3v11h-3z"/></svg>',
   step: '<svg viewBox="0 0 16 16" aria-hidden="true"><path d="M2.5 2.5v11l7-5.5z"/><path d="M10.5 2.5h3v11h-3z"/></svg>',
 };
-
-function h(tag, cls, text) {
-  const el = document.createElement(tag);
-  if (cls) el.className = cls;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
 
 export class MenuBar {
   constructor(host, onItem) {

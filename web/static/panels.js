@@ -11,16 +11,10 @@
 // BACK / CERRAR buttons go to the title bar, where a window's close button is expected.
 
 import { createControl } from './controls.js';
+import { h } from './dom.js';
 
 const TITLE_BUTTON = /^(BACK|CERRAR|VOLVER|SALIR)$/i;
 const MARGIN = 8;
-
-function h(tag, cls, text) {
-  const el = document.createElement(tag);
-  if (cls) el.className = cls;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
 
 const num = (v, d = 0) => (typeof v === 'number' && Number.isFinite(v) ? v : d);
 

@@ -3,16 +3,10 @@
 // progress or the model it found, and the test's result once the ramp and its delay are over.
 
 import { isNum } from './format.js';
+import { h } from './dom.js';
 
 const TESTS = { 1: 'Prueba 1 (100 % → 77.5 %)', 2: 'Prueba 2 (77.5 % → 50 %)' };
 const MODES = { 1: 'identificación', 2: 'adaptable', 3: 'fijo', 4: 'PID', 5: 'manual' };
-
-function h(tag, cls, text) {
-  const el = document.createElement(tag);
-  if (cls) el.className = cls;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
 
 const s1 = v => (isNum(v) ? v.toFixed(1) : '—');
 
