@@ -140,8 +140,9 @@ void CheckAction(Action& a, Sim& s) {
 
 // Runs an action as the operator would; a refusal at run time is reported (by the panels on
 // `err`, by the simulation as its pop-up says), recorded in `refused`, and the run goes on.
-void RunAction(const Action& a, Sim& s, std::ostream& err, std::vector<std::string>& refused) {
-  const std::string_view source = a.origin.empty() ? kFromCommandLine : kFromScenario;
+void RunAction(const Action& a, Sim& s, std::ostream& err, std::vector<std::string>& refused,
+               std::string_view source = {}) {
+  if (source.empty()) source = a.origin.empty() ? kFromCommandLine : kFromScenario;
   const std::string logText = a.logText.empty() ? a.text.substr(a.text.find(':') + 1) : a.logText;
   std::optional<std::string> why = LoggedAction(s, source, logText, [&]() -> std::optional<std::string> {
     if (a.command) {
@@ -369,7 +370,7 @@ PreparedRun Prepare(const RunOptions& given) {
     if (auto why = CheckValue(*RuleOf(SetTestStart{*r.testStart}), *r.testStart)) Refuse("--test-start: " + *why);
   }
 
-  if (r.actions.empty() && !o.uir && !o.ic && o.save.empty() && !o.log && !o.scenario) {
+  if (r.actions.empty() && !o.uir && !o.ic && o.save.empty() && !o.log && !o.scenario && !o.panels) {
     // nothing needs the panels: the engine alone
     r.bare = std::make_unique<Engine>();
     if (!o.stageOrder.empty()) UsePlant(*r.bare, o.stageOrder);
@@ -414,9 +415,9 @@ void StepToTheEnd(PreparedRun& r, Engine& e, TickFn tick, ActFn act, EndedFn end
   if (!ended() && !e.limitStop && e.NextDisplayTime <= r.until) step();
 }
 
-// Sets the run up through the panels as an operator does it, starts it and steps it to the end.
-int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& onTick,
-                      std::ostream& err) {
+// The set-up through the panels as an operator does it: the point, the damping, the test armed
+// with its start and loops; START is left to the caller, after the actions at the first tick.
+void SetUpWithPanels(PreparedRun& r, std::ostream& err) {
   Sim& s = *r.console;
   if (r.onMessage) {
     s.ui.onPopup = [&r](const ui::Popup& p) { r.onMessage(p.title, p.text); };
@@ -458,6 +459,16 @@ int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& on
     for (int n : r.testLoops) Must(commit(kTestMarkControl[n - 1], 1.0), "--test-loops");
     Must(commit(ControlWithCallback(s, s.ParPanel, "HideParPanel"), std::nullopt), "--test");
   }
+}
+
+// Sets the run up through the panels as an operator does it, starts it and steps it to the end.
+int ExecuteWithPanels(PreparedRun& r, const std::function<void(bool rowDue)>& onTick,
+                      std::ostream& err) {
+  Sim& s = *r.console;
+  SetUpWithPanels(r, err);
+  auto pick = [&](const char* callback) {
+    return LoggedAction(s, kFromCommandLine, callback, [&] { return s.ui.pickMenu(callback); });
+  };
   auto next = r.actions.begin();
   bool finished = false;  // a scenario's `fin`
   auto act = [&](long ticks) {
@@ -696,6 +707,32 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     err << "calda run: " << e.what() << "\n";
     return kExitBadInput;
   }
+}
+
+std::optional<std::string> SetUpStepwise(PreparedRun& r, std::ostream& err) {
+  try {
+    if (!r.console) Refuse("la simulación no tiene sus paneles");
+    SetUpWithPanels(r, err);
+    return std::nullopt;
+  } catch (const BadInput& e) {
+    return e.message;
+  }
+}
+
+std::optional<std::string> CheckActionOnPanels(Action& a, Sim& s) {
+  try {
+    CheckAction(a, s);
+    return std::nullopt;
+  } catch (const BadInput& e) {
+    return e.message;
+  }
+}
+
+std::optional<std::string> RunActionNow(const Action& a, Sim& s, std::string_view source, std::ostream& err) {
+  std::vector<std::string> refused;
+  RunAction(a, s, err, refused, source);
+  if (refused.empty()) return std::nullopt;
+  return refused.front();
 }
 
 }  // namespace app

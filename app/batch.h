@@ -56,6 +56,7 @@ struct RunOptions {
   std::optional<std::string> every;
   std::optional<std::string> generatorDamping;  // p.u.; 0 is the published model
   std::optional<std::string> scenario;  // a scenario file: its set-up and its timed actions
+  bool panels = false;                  // the panels loaded even when nothing needs them
   std::string icDir;                    // where an ic given by name is looked for
   std::string icWhere;                  // the scenario line the ic comes from, if it does
   std::string csv = "-";
@@ -126,6 +127,14 @@ std::string StopText(const LimitStop& stop);
 // both options; nothing when all are distinct. /dev/null and the like may take several outputs.
 std::optional<std::string> SameFileRefusal(const std::vector<std::pair<std::string, std::string>>& outputs,
                                            const std::vector<std::pair<std::string, std::string>>& inputs);
+
+// For a simulation stepped by another program (the Python module), on a run prepared with its
+// panels: the set-up through the panels up to START (the caller runs the first tick's actions and
+// START); an action checked against the panels; an action run now and kept in the action log from
+// `source`, and its refusal (by the panels or the simulation) if it was refused.
+std::optional<std::string> SetUpStepwise(PreparedRun& r, std::ostream& err);
+std::optional<std::string> CheckActionOnPanels(Action& a, Sim& s);
+std::optional<std::string> RunActionNow(const Action& a, Sim& s, std::string_view source, std::ostream& err);
 
 // Exit statuses of `calda run`.
 inline constexpr int kExitDone = 0;

@@ -434,4 +434,21 @@ std::variant<Scenario, std::string> ReadScenario(const std::string& path) {
   return ParseScenario(text.str(), path);
 }
 
+std::variant<Action, std::string> ParseScenarioAction(std::string_view text) {
+  const std::string line(Trim(text));
+  try {
+    if (line.empty()) Fail(1, "falta la acción");
+    if (line.find('#') != std::string::npos) Fail(line.find('#') + 1, "una acción no lleva comentarios");
+    Action a;
+    a.text = line;
+    a.logText = line;
+    a.origin = "«" + line + "»";
+    ParseActionText(a, line, line);
+    if (a.end) Fail(1, "«fin» solo termina un escenario");
+    return a;
+  } catch (const ScenarioError& e) {
+    return "«" + line + "», columna " + std::to_string(e.column) + ": " + e.message;
+  }
+}
+
 }  // namespace app

@@ -41,4 +41,8 @@ struct Scenario {
 std::variant<Scenario, std::string> ParseScenario(std::string_view text, const std::string& path);
 std::variant<Scenario, std::string> ReadScenario(const std::string& path);
 
+// One action as a timed line has it, without its time ("Kp_AirCtrl = 2.5", "SuperHtrPanel:25=1",
+// "falla FDFan pérdida 30"), for a program that gives actions one at a time; the error otherwise.
+std::variant<Action, std::string> ParseScenarioAction(std::string_view text);
+
 }  // namespace app

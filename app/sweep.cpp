@@ -18,6 +18,8 @@
 #include "app/ic.h"
 #include "app/output_file.h"
 #include "console/CaldaPl2.h"
+#include "console/trend_csv.h"
+#include "core/number_text.h"
 
 namespace app {
 namespace {
@@ -167,13 +169,22 @@ std::vector<Scenario> Shard(std::vector<Scenario> rows, const std::optional<std:
   return mine;
 }
 
-Summary Run(PreparedRun& run) {
+Summary Run(PreparedRun& run, Trend* series = nullptr) {
   Summary sum;
   Engine& s = run.engine();  // a sweep's messages are not shown
   std::ostringstream quiet;
+  std::optional<TrendCsv> trend;
+  if (series) {
+    trend.emplace(run.columns, s);
+    series->names.clear();
+    for (const CatalogueEntry* c : run.columns) series->names.push_back(c->name);
+    series->columns.assign(run.columns.size(), {});
+  }
   const int status = ExecuteRun(
       run,
-      [&](bool) {
+      [&](bool rowDue) {
+        if (trend && rowDue)
+          for (std::size_t i = 0; i < series->columns.size(); ++i) series->columns[i].push_back(trend->value(i));
         sum.devPress = std::max(sum.devPress, std::fabs(s.p.SupHtrOutPress - kThrottlePress));
         sum.devTemp = std::max(sum.devTemp, std::fabs(s.p.SupHtrOutTemp - kMainStmTemp));
         sum.devLevel = std::max(sum.devLevel, std::fabs(s.p.DrumLevel - kDrumLevel));
@@ -200,7 +211,88 @@ Summary Run(PreparedRun& run) {
   return sum;
 }
 
+// A row's paths: an ic by name in the library, a scenario beside the matrix first.
+void Resolve(RunOptions& o, const std::string& matrixDir, const std::string& icDir) {
+  if (o.ic) o.ic = ResolveIc(*o.ic, icDir);
+  o.icDir = icDir;
+  if (o.scenario) {
+    const std::filesystem::path beside = std::filesystem::path(matrixDir) / *o.scenario;
+    std::error_code ec;
+    if (std::filesystem::path(*o.scenario).is_relative() && std::filesystem::exists(beside, ec))
+      o.scenario = beside.string();
+  }
+}
+
+// The summary's cells after the matrix's own, as the CSV has them (unquoted).
+std::vector<std::string> SummaryCells(const Summary& sum) {
+  std::vector<std::string> cells;
+  for (double v : sum.indices) cells.push_back(FormatNumber(v));
+  for (double v : {sum.devPress, sum.devTemp, sum.devLevel}) cells.push_back(FormatNumber(v));
+  cells.push_back(sum.status);
+  return cells;
+}
+
 }  // namespace
+
+std::vector<std::string> SweepSummaryColumns() {
+  std::vector<std::string> columns;
+  for (int n = 1; n <= 3; ++n)
+    for (const char* f : {"Perf", "IaeErr", "IaeOut"}) columns.push_back("KREV" + std::to_string(n) + f);
+  for (const char* c : {"SupHtrOutPressMaxDev", "SupHtrOutTempMaxDev", "DrumLevelMaxDev", "status"}) columns.push_back(c);
+  return columns;
+}
+
+std::variant<SweepMatrix, std::string> ReadSweepMatrix(std::istream& in, const std::string& source,
+                                                       const std::string& matrixDir, const std::string& icDir) {
+  SweepMatrix m;
+  try {
+    std::vector<Scenario> rows = ParseMatrix(in, source, m.header);
+    const std::string dir = icDir.empty() ? DefaultIcDir() : icDir;
+    for (Scenario& sc : rows) {
+      Resolve(sc.options, matrixDir, dir);
+      auto prepared = PrepareRun(sc.options);
+      if (auto* why = std::get_if<std::string>(&prepared))
+        throw BadMatrix{"--matrix " + source + ", fila " + std::to_string(sc.row) + ": " + *why};
+      m.rows.push_back(std::move(sc.cells));
+    }
+  } catch (const BadMatrix& e) {
+    return e.message;
+  }
+  return m;
+}
+
+std::variant<SweepRowResult, std::string> RunSweepRow(const std::vector<std::string>& header,
+                                                      const std::vector<std::string>& cells,
+                                                      const std::string& matrixDir, const std::string& icDir,
+                                                      const std::vector<std::string>& vars) {
+  std::ostringstream text;
+  for (std::size_t i = 0; i < header.size(); ++i) text << (i ? "," : "") << CsvCell(header[i]);
+  text << "\n";
+  for (std::size_t i = 0; i < cells.size(); ++i) text << (i ? "," : "") << CsvCell(cells[i]);
+  text << "\n";
+  std::istringstream in(text.str());
+  std::vector<std::string> h;
+  std::vector<Scenario> rows;
+  try {
+    rows = ParseMatrix(in, "(fila)", h);
+  } catch (const BadMatrix& e) {
+    return e.message;
+  }
+  if (rows.size() != 1) return std::string("se esperaba una fila de la matriz");
+  RunOptions& o = rows.front().options;
+  Resolve(o, matrixDir, icDir.empty() ? DefaultIcDir() : icDir);
+  if (!vars.empty()) {
+    std::string joined;
+    for (const std::string& v : vars) joined += (joined.empty() ? "" : ",") + v;
+    o.vars = joined;
+  }
+  auto prepared = PrepareRun(o);
+  if (auto* why = std::get_if<std::string>(&prepared)) return *why;
+  SweepRowResult result;
+  const Summary sum = Run(std::get<PreparedRun>(prepared), vars.empty() ? nullptr : &result.series);
+  result.summary = SummaryCells(sum);
+  return result;
+}
 
 std::optional<std::string> CheckSweepMatrix(std::istream& in, const std::string& source) {
   std::vector<std::string> header;
@@ -218,16 +310,7 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
   try {
     rows = Shard(ReadMatrix(o.matrix, header), o.shard);
     const std::string icDir = o.icDir.empty() ? DefaultIcDir() : o.icDir;
-    for (Scenario& sc : rows) {
-      if (sc.options.ic) sc.options.ic = ResolveIc(*sc.options.ic, icDir);
-      sc.options.icDir = icDir;
-      if (sc.options.scenario) {
-        const std::filesystem::path beside = std::filesystem::path(o.matrix).parent_path() / *sc.options.scenario;
-        std::error_code ec;
-        if (std::filesystem::path(*sc.options.scenario).is_relative() && std::filesystem::exists(beside, ec))
-          sc.options.scenario = beside.string();
-      }
-    }
+    for (Scenario& sc : rows) Resolve(sc.options, std::filesystem::path(o.matrix).parent_path().string(), icDir);
     // every run checked (and its set-up tried) before any starts
     for (const Scenario& sc : rows) {
       auto prepared = PrepareRun(sc.options);
@@ -273,15 +356,13 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
   std::ostream& csv = file ? file->stream() : out;
   csv << "row";
   for (const std::string& h : header) csv << "," << h;
-  for (int n = 1; n <= 3; ++n)
-    for (const char* f : {"Perf", "IaeErr", "IaeOut"}) csv << ",KREV" << n << f;
-  csv << ",SupHtrOutPressMaxDev,SupHtrOutTempMaxDev,DrumLevelMaxDev,status\n";
+  for (const std::string& c : SweepSummaryColumns()) csv << "," << c;
+  csv << "\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     csv << rows[i].row;
     for (const std::string& c : rows[i].cells) csv << "," << CsvCell(c);
-    for (double v : results[i].indices) csv << "," << FormatNumber(v);
-    csv << "," << FormatNumber(results[i].devPress) << "," << FormatNumber(results[i].devTemp) << ","
-        << FormatNumber(results[i].devLevel) << "," << CsvCell(results[i].status) << "\n";
+    for (const std::string& c : SummaryCells(results[i])) csv << "," << CsvCell(c);
+    csv << "\n";
   }
   if (file) {
     if (const std::string why = file->finish(); !why.empty()) {

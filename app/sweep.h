@@ -4,6 +4,10 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
+
+#include "app/simulation.h"
 
 namespace app {
 
@@ -20,6 +24,30 @@ struct SweepOptions {
 // independent simulation, and writes the summary ordered by row whatever the number of threads. A run stopped by a limit of simulation is recorded in its status
 // column; the sweep still succeeds (status 0).
 int RunSweep(const SweepOptions& options, std::ostream& out, std::ostream& err);
+
+// The summary's columns after the matrix's own: each loop's indices, the largest deviations of the
+// main-steam pressure and temperature and the drum level, the status.
+std::vector<std::string> SweepSummaryColumns();
+
+// A matrix read and checked as calda sweep checks it before running anything (every row's set-up
+// tried, with an ic by name looked for in `icDir` and a scenario beside the matrix in `matrixDir`).
+struct SweepMatrix {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;  // the cells as given
+};
+std::variant<SweepMatrix, std::string> ReadSweepMatrix(std::istream& in, const std::string& source,
+                                                       const std::string& matrixDir, const std::string& icDir);
+
+// One row run as calda sweep runs it: its summary cells (as the summary CSV writes them), and the
+// series of `vars` (SimTime first) at the row's rows when `vars` is not empty.
+struct SweepRowResult {
+  std::vector<std::string> summary;
+  Trend series;
+};
+std::variant<SweepRowResult, std::string> RunSweepRow(const std::vector<std::string>& header,
+                                                      const std::vector<std::string>& cells,
+                                                      const std::string& matrixDir, const std::string& icDir,
+                                                      const std::vector<std::string>& vars);
 
 // Reads a matrix (its header and rows, not the runs' options) and says what is wrong with it, if
 // anything.

@@ -27,6 +27,7 @@ struct ActionLog {
 inline constexpr std::string_view kFromPage = "página";
 inline constexpr std::string_view kFromCommandLine = "línea de órdenes";
 inline constexpr std::string_view kFromScenario = "escenario";
+inline constexpr std::string_view kFromProgram = "programa";  // another program (the Python module)
 
 // Records an action at the engine's current tick and time.
 void LogAction(Engine& e, std::string_view source, std::string action, std::string refusal);
