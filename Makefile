@@ -25,6 +25,7 @@ test: build
 
 bench: build
 	$(BUILD)/calda_bench
+	PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/python_bench.py $(realpath $(BUILD))
 
 clean:
 	rm -rf build

@@ -55,7 +55,7 @@ Simulation::Simulation(const SimulationSetUp& u) {
   if (auto* why = std::get_if<std::string>(&prepared)) throw SimulationError(*why);
   run_ = std::move(std::get<PreparedRun>(prepared));
   Sim& s = sim();
-  s.ui.onPopup = [this](const ui::Popup& p) { notices_.emplace_back(p.title, p.text); };
+  run_.onMessage = [this](const std::string& title, const std::string& text) { notices_.emplace_back(title, text); };
   std::ostringstream err;
   if (auto why = SetUpStepwise(run_, err)) throw SimulationError(*why);
   TakeLines(err, notices_);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/batch.h"
+#include "app/simulation.h"
 #include "app/sweep.h"
 
 namespace {
@@ -26,6 +27,20 @@ void BM_WholeRun(benchmark::State& state) {
                                                      benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same hour stepped as the Python module steps it (app::Simulation: the panels' timer, the rows
+// of calda run kept as arrays), without Python: the reference of the module's own benchmark.
+void BM_SteppedRun(benchmark::State& state) {
+  const std::vector<std::string> vars = app::DefaultTrendVars();
+  for (auto _ : state) {
+    app::Simulation sim(app::SimulationSetUp{});
+    const app::Trend rows = sim.run(3600.0, vars, std::nullopt);
+    benchmark::DoNotOptimize(rows.columns.front().size());
+  }
+  state.counters["sim_s_per_s"] = benchmark::Counter(3600.0 * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SteppedRun)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // 120 runs of 300 s each (many more runs than threads, so that the last round does not leave
 // threads idle): test 1 from t = 10 s on, the loops in their default modes.
