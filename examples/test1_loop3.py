@@ -1,12 +1,12 @@
-"""Test 1 (100 % to 77.5 % load) with adaptive loop 3 (main-steam temperature) identified first.
+"""Prueba 1 (de 100 % a 77.5 % de carga) con el lazo adaptable 3 (temperatura del vapor principal) identificado antes.
 
-    PYTHONPATH=build/default/python python3 examples/test1_loop3.py [--plot FILE.png]
+    PYTHONPATH=build/default/python python3 examples/test1_loop3.py [--plot ARCHIVO.png]
 
-Loop 3 identifies its model from t = 0 (mode 1), then adapts (2) until its supervision holds the
-law fixed (3). The ramp starts at t = 900 s with the loop marked: it runs on the fixed controller
-designed from its model during the ramp, adapts again after it and is soon held fixed again.
-Prints the loop's modes and the temperature's largest deviation from 1000 °F; with matplotlib
-installed, plots the main-steam temperature and the loop's mode.
+El lazo 3 identifica su modelo desde t = 0 (modo 1) y luego adapta (2) hasta que su supervisión fija
+la ley (3). La rampa empieza en t = 900 s con el lazo marcado: durante ella trabaja con el
+controlador fijo diseñado con su modelo, después vuelve a adaptar y pronto queda fijo otra vez.
+Imprime los modos del lazo y la mayor desviación de la temperatura desde 1000 °F; con matplotlib
+instalado, grafica la temperatura del vapor principal y el modo del lazo.
 """
 
 import argparse
@@ -21,8 +21,8 @@ SET_POINT = 1459.67  # °R: 1000 °F
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--plot", metavar="FILE.png", help="where the plot goes (default: a window)")
-    parser.add_argument("--until", type=float, default=2400.0, help="end of the run, s (default 2400)")
+    parser.add_argument("--plot", metavar="ARCHIVO.png", help="dónde va la gráfica (por omisión, una ventana)")
+    parser.add_argument("--until", type=float, default=2400.0, help="fin de la corrida, s (por omisión 2400)")
     args = parser.parse_args()
 
     sim = calda.Simulation(test=1, test_start=900, test_loops=[3])

@@ -1,5 +1,5 @@
-"""Sweeps: the rows of a scenario matrix run on a Dask cluster's workers, each an independent
-simulation, summarised with the same columns and values as `calda sweep`."""
+"""Barridos: las filas de una matriz de escenarios en los trabajadores de un clúster de Dask, cada una
+una simulación independiente, resumidas con las mismas columnas y valores que `calda sweep`."""
 
 import csv
 import io
@@ -10,7 +10,7 @@ from . import _calda
 
 
 def _matrix_text(matrix):
-    """The matrix as CSV text, where relative paths are looked for, and its name for messages."""
+    """La matriz como texto CSV, su nombre para los mensajes y dónde se buscan sus rutas relativas."""
     if isinstance(matrix, (str, os.PathLike)):
         path = os.fspath(matrix)
         try:
@@ -46,7 +46,7 @@ def _matrix_text(matrix):
 
 
 def _run_row(job, header, matrix_dir, ic_dir, vars):
-    """One row, on a worker: its summary cells and, with vars, its series."""
+    """Una fila, en un trabajador: las celdas de su resumen y, con vars, sus series."""
     from calda import _calda as compiled  # on the worker, its own copy of the module
 
     number, cells = job
@@ -55,21 +55,21 @@ def _run_row(job, header, matrix_dir, ic_dir, vars):
 
 
 def sweep(matrix, client=None, vars=None, *, as_frame=False, ic_dir=None):
-    """Runs every row of a scenario matrix and returns one summary row per run, in the matrix's
-    order, as a list of dicts: "row", the matrix's own columns as given, each loop's indices, the
-    largest deviations and "status", with the same values as `calda sweep`.
+    """Corre cada fila de una matriz de escenarios y devuelve una fila de resumen por corrida, en el
+    orden de la matriz, como una lista de dicts: "row", las columnas de la matriz tal como vienen, los
+    índices de cada lazo, las desviaciones máximas y "status", con los mismos valores que `calda sweep`.
 
-    matrix   the path of a matrix file (CSV, the columns of `calda sweep`), or a list of dicts with
-             those columns ("at" may be a list of actions, "test-loops" a list of loops)
-    client   a dask.distributed Client; None: the current client if there is one, else threads here
-    vars     catalogue variables: each row then also carries "series", a dict of numpy arrays
-             (SimTime first) at the row's rows
-    as_frame a pandas DataFrame instead of the list (pandas must be installed)
-    ic_dir   where an ic given by name is looked for (default: the library)
+    matrix   la ruta de un archivo de matriz (CSV, las columnas de `calda sweep`), o una lista de dicts
+             con esas columnas ("at" puede ser una lista de acciones, "test-loops" una lista de lazos)
+    client   un Client de dask.distributed; None: el cliente actual si lo hay, si no hilos aquí
+    vars     variables del catálogo: cada fila lleva además "series", un dict de arreglos de numpy
+             (SimTime primero) en las filas de la corrida
+    as_frame un DataFrame de pandas en lugar de la lista (pandas debe estar instalado)
+    ic_dir   dónde se busca un ic dado por nombre (por omisión, la biblioteca)
 
-    The whole matrix is checked first, as `calda sweep` checks it: a bad row raises CaldaError and
-    nothing runs. Relative paths in it are resolved here, so on a cluster the files they name must
-    be where the workers see them too (a shared file system).
+    La matriz entera se comprueba primero, como la comprueba `calda sweep`: una fila mala levanta
+    CaldaError y nada corre. Sus rutas relativas se resuelven aquí: en un clúster, los archivos que
+    nombra deben estar donde los trabajadores también los ven (un sistema de archivos compartido).
     """
     if vars is not None and (isinstance(vars, str) or not all(isinstance(v, str) for v in vars)):
         raise TypeError("vars es una lista de nombres de variables del catálogo")
