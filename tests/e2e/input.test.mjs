@@ -114,6 +114,9 @@ test('valores tecleados campo tras campo con tabuladores rápidos quedan cada un
       return [...expected].every(([id, v]) => after.values.get(id) === v);
     }, 5000).catch(() => {});
     assert.deepEqual(Object.fromEntries(after.values), Object.fromEntries(expected), `valores del servidor (${where})`);
+    // the browser reports its requests to this process on its own channel: the server may hold the
+    // last value before its request event has arrived here
+    await until(async () => commits.length >= typed.length, 2000).catch(() => {});
     assert.deepEqual(commits, typed.map((t) => ({ panel: before.handle, ...t })), `peticiones enviadas (${where})`);
     assert.equal(await focused(), expectFocus, `foco (${where})`);
     // The page shows what the server holds, and no field is left waiting for an answer.
