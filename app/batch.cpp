@@ -96,6 +96,19 @@ Action ParseAction(const std::string& text) {
   const auto colon2 = rest.find(':');
   if (colon2 == std::string::npos) {
     if (rest.empty()) Refuse(where + ": falta el callback de menú");
+    if (rest.find_first_of("= ") != std::string::npos) {
+      // by name (KREV3Mode=1, SUBIR AirCtrl, falla FDFan pérdida 30): the words of a scenario line
+      std::size_t column = 0;
+      auto parsed = ParseScenarioAction(rest, column);
+      if (auto* why = std::get_if<std::string>(&parsed)) Refuse(where + ": " + *why);
+      Action named = std::move(std::get<Action>(parsed));
+      named.text = text;
+      named.origin.clear();
+      named.logText = rest;
+      named.time = a.time;
+      named.tick = a.tick;
+      return named;
+    }
     a.menuCallback = rest;
     return a;
   }
@@ -362,7 +375,7 @@ PreparedRun Prepare(const RunOptions& given) {
   const std::vector<std::string> names = o.vars ? Split(*o.vars, ',') : DefaultTrendVars();
   for (const std::string& name : names) {
     const CatalogueEntry* e = FindVariable(name);
-    if (!e) Refuse("--vars: la variable «" + name + "» no está en el catálogo (vea «calda vars»)");
+    if (!e) Refuse("--vars: la variable «" + name + "» no está en el catálogo" + VariableSuggestion(name) + " (vea «calda vars»)");
     if (std::find(r.columns.begin(), r.columns.end(), e) == r.columns.end()) r.columns.push_back(e);
   }
 

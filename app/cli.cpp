@@ -3,13 +3,18 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <fnmatch.h>
+#include <regex>
 #include <iomanip>
 #include <iostream>
 
 #include "app/batch.h"
 #include "app/ic.h"
 #include "app/output_file.h"
+#include "app/scenario.h"
+#include "console/control_names.h"
 #include "app/sweep.h"
+#include "app/version.h"
 #include "console/CaldaPl2.h"
 #include "engine/catalogue.h"
 #include "web/Server.h"
@@ -36,6 +41,15 @@ int ListControls(const ui::ResourceFile& file, const std::string& only, std::ost
           << std::right << "  " << (c.label.empty() ? c.text : c.label);
       if (!c.unit.empty()) out << " [" << c.unit << "]";
       if (!c.callback.empty()) out << "  -> " << c.callback;
+      for (const NamedControl& n : NamedControls()) {
+        if (HandleName(n.panel) != p.name || n.control != c.id) continue;
+        switch (n.kind) {
+          case NamedControl::Kind::Value: out << "  [" << n.name << " = V]"; break;
+          case NamedControl::Kind::Toggle: out << "  [" << n.name << " = 0|1]"; break;
+          case NamedControl::Kind::Up: out << "  [SUBIR " << n.name << "]"; break;
+          case NamedControl::Kind::Down: out << "  [BAJAR " << n.name << "]"; break;
+        }
+      }
       out << "\n";
     }
   }
@@ -58,14 +72,43 @@ std::shared_ptr<const ui::ResourceFile> ResourceFileOption(const std::string& pa
 
 }  // namespace
 
-void ListVars(std::ostream& out) {
+// Whether `name` is what `pattern` asks for: a glob (* ? [...]) over the whole name, or else a
+// part of it; case aside either way.
+bool Matches(const std::string& pattern, const std::string& name) {
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  if (pattern.find_first_of("*?[") != std::string::npos)
+    return fnmatch(lower(pattern).c_str(), lower(name).c_str(), 0) == 0;
+  return lower(name).find(lower(pattern)) != std::string::npos;
+}
+
+// `text` followed by blanks up to `width` characters (UTF-8: "señal" is five).
+std::string Padded(const std::string& text, std::size_t width) {
+  std::size_t chars = 0;
+  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+  return text + std::string(width > chars ? width - chars : 0, ' ');
+}
+
+// `calda vars [PATTERN]`: the catalogue, or the variables whose name matches.
+int ListVars(const std::string& pattern, std::ostream& out, std::ostream& err) {
+  std::vector<const CatalogueEntry*> shown;
+  for (const CatalogueEntry& e : Catalogue())
+    if (pattern.empty() || Matches(pattern, e.name)) shown.push_back(&e);
+  if (shown.empty()) {
+    err << "calda vars: ninguna variable coincide con «" << pattern << "»" << VariableSuggestion(pattern) << "\n";
+    return kExitBadInput;
+  }
   std::size_t width = 0;
-  for (const CatalogueEntry& e : Catalogue()) width = std::max(width, e.name.size());
-  for (const CatalogueEntry& e : Catalogue()) {
+  for (const CatalogueEntry* e : shown) width = std::max(width, e->name.size());
+  for (const CatalogueEntry* ep : shown) {
+    const CatalogueEntry& e = *ep;
     out << std::left << std::setw(static_cast<int>(width)) << e.name << "  " << std::setw(6) << TypeName(e.type)
-        << "  " << std::setw(8) << (e.unit.empty() ? "-" : e.unit) << "  " << e.meaning << "\n"
+        << "  " << Padded(e.unit.empty() ? "-" : e.unit, 8) << "  " << e.meaning << "\n"
         << std::right;
   }
+  return kExitDone;
 }
 
 // The malfunctions an instructor can insert, by system: the name a scenario gives, what each admits,
@@ -98,84 +141,161 @@ void ListFaults(std::ostream& out) {
   }
 }
 
+// The help's columns counted in characters, not bytes ("NÚMERO" is six wide).
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option(const CLI::Option* opt, bool positional) const override {
+    const std::string name = "  " + make_option_name(opt, positional) + make_option_opts(opt);
+    const std::string desc = make_option_desc(opt);
+    std::string out = name;
+    const std::size_t wide = CharCount(name);
+    if (!desc.empty()) {
+      out += wide >= column_width_ ? "\n" + std::string(column_width_, ' ') : std::string(column_width_ - wide, ' ');
+      for (char c : desc) {
+        out += c;
+        if (c == '\n') out += std::string(column_width_, ' ');
+      }
+    }
+    return out + "\n";
+  }
+
+ private:
+  static std::size_t CharCount(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+  }
+};
+
+// The help in the program's language: its labels, the help and version flags, the groups. Set
+// before the subcommands are added, which take them from here.
+void SpanishHelp(CLI::App& cli) {
+  cli.formatter(std::make_shared<HelpFormatter>());
+  const auto f = cli.get_formatter();
+  for (auto [key, label] : {std::pair{"Usage", "Uso"}, {"OPTIONS", "OPCIONES"}, {"SUBCOMMAND", "ORDEN"},
+                            {"SUBCOMMANDS", "ÓRDENES"}, {"Positionals", "Argumentos"},
+                            {"REQUIRED", "(obligatoria)"}, {"TEXT", "TEXTO"}, {"INT", "ENTERO"}, {"UINT", "ENTERO"},
+                            {"FLOAT", "NÚMERO"}, {"Needs", "Requiere"}, {"Excludes", "Excluye"}})
+    f->label(key, label);
+  f->column_width(34);
+  cli.set_help_flag("-h,--help", "Muestra esta ayuda y termina");
+  cli.set_version_flag("--version", VersionText(), "Muestra la versión, la compilación y el compilador, y termina");
+  cli.option_defaults()->group("Opciones");
+  cli.get_help_ptr()->group("Opciones");
+  cli.get_option("--version")->group("Opciones");
+}
+
+// A parse error in the program's language.
+std::string ParseErrorText(const CLI::ParseError& e) {
+  const std::string what = e.what();
+  const auto after = [&](std::string_view prefix) { return what.substr(prefix.size()); };
+  if (what.rfind("The following argument was not expected: ", 0) == 0)
+    return "no se esperaba «" + after("The following argument was not expected: ") + "»";
+  if (what.rfind("The following arguments were not expected: ", 0) == 0)
+    return "no se esperaban «" + after("The following arguments were not expected: ") + "»";
+  if (const auto at = what.find(" is required"); at != std::string::npos && at + 12 == what.size())
+    return "falta " + what.substr(0, at) + ", que es obligatoria";
+  if (const auto at = what.find(": 1 required "); at != std::string::npos) return what.substr(0, at) + ": falta su valor";
+  if (what.rfind("A subcommand is required", 0) == 0) return "falta la orden (vea las ÓRDENES)";
+  if (const auto at = what.find(": Value "); at != std::string::npos) {
+    const auto range = what.find(" not in range ");
+    if (range != std::string::npos)
+      return what.substr(0, at) + ": el valor " + what.substr(at + 8, range - at - 8) + " no está entre " +
+             std::regex_replace(what.substr(range + 14), std::regex(" to "), " y ");
+  }
+  if (const auto at = what.find(": Failed parsing "); at != std::string::npos)
+    return what.substr(0, at) + ": no es un número: " + what.substr(at + 17);
+  return what;
+}
+
 int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App cli{"Calda: simulador dinámico de una planta termoeléctrica de 600 MW con domo", "calda"};
+  SpanishHelp(cli);
   cli.require_subcommand(0, 1);
   std::string uirPath;
-  cli.add_option("--ui", uirPath, "Otro archivo de recursos (en lugar del incorporado)");
+  cli.add_option("--ui", uirPath, "Otro archivo de recursos (en lugar del incorporado)")->type_name("ARCHIVO");
+  auto command = [&cli](const char* name, const char* what) {
+    CLI::App* sub = cli.add_subcommand(name, what)->group("Órdenes");
+    sub->get_help_ptr()->group("Opciones");
+    return sub;
+  };
 
   RunOptions run;
   std::string testStart, testLoops, until, vars, every, op, test;
-  CLI::App* runCmd = cli.add_subcommand("run", "Corrida por lotes sin navegador; escribe una tendencia CSV");
-  runCmd->add_option("--op", op, "Punto de operación: 100 o 77.5 (por omisión 100)");
+  CLI::App* runCmd = command("run", "Corrida por lotes sin navegador; escribe una tendencia CSV");
+  runCmd->add_option("--op", op, "Punto de operación: 100 o 77.5 (por omisión 100)")->type_name("NÚMERO");
   std::string ic;
-  runCmd->add_option("--ic", ic, "Partir de un estado guardado (condición inicial) en lugar de un punto de operación");
+  runCmd->add_option("--ic", ic, "Partir de un estado guardado (condición inicial) en lugar de un punto de operación")->type_name("ARCHIVO|NOMBRE");
   runCmd->add_option("--save", run.save, "Guardar el estado en el tiempo simulado T: T:ARCHIVO (puede repetirse)")
-      ->take_all();
-  runCmd->add_option("--test", test, "Prueba de rampa: 1 (100 % a 77.5 %) o 2 (77.5 % a 50 %)");
-  runCmd->add_option("--test-start", testStart, "Inicio de la prueba, s de tiempo simulado");
-  runCmd->add_option("--test-loops", testLoops, "Lazos adaptables que participan, p. ej. 1,2,3");
+      ->take_all()->type_name("T:ARCHIVO");
+  runCmd->add_option("--test", test, "Prueba de rampa: 1 (100 % a 77.5 %) o 2 (77.5 % a 50 %)")->type_name("1|2");
+  runCmd->add_option("--test-start", testStart, "Inicio de la prueba, s de tiempo simulado")->type_name("NÚMERO");
+  runCmd->add_option("--test-loops", testLoops, "Lazos adaptables que participan, p. ej. 1,2,3")->type_name("LISTA");
   runCmd->add_option("--at", run.at,
-                     "Acción del operador: T:PANEL:CONTROL=VALOR, T:PANEL:CONTROL (botón) o "
-                     "T:CALLBACK_DE_MENU")
-      ->take_all();
+                     "Acción del operador en el tiempo T (s): T:PANEL:CONTROL=VALOR, T:PANEL:CONTROL (botón), "
+                     "T:CALLBACK_DE_MENU, o por nombre: T:Kp_AirCtrl=2.5, 'T:SUBIR AirCtrl', "
+                     "'T:falla FDFan pérdida 30' (puede repetirse)")
+      ->take_all()->type_name("T:ACCIÓN");
   std::string scenario;
   runCmd->add_option("--scenario", scenario,
-                     "Archivo de escenario: su preparación y sus acciones con tiempo (las opciones de la línea de órdenes mandan)");
-  runCmd->add_option("--until", until, "Tiempo simulado final, s (obligatorio, salvo si el escenario lo trae)");
-  runCmd->add_option("--vars", vars, "Variables del catálogo, separadas por comas");
-  runCmd->add_option("--every", every, "Una fila cada S segundos (múltiplo de 0.1) en lugar de cada refresco");
-  runCmd->add_option("--csv", run.csv, "Archivo CSV de salida, o - para la salida estándar");
+                     "Archivo de escenario: su preparación y sus acciones con tiempo (las opciones de la línea de órdenes mandan)")->type_name("ARCHIVO");
+  runCmd->add_option("--until", until, "Obligatoria (salvo si el escenario trae until): tiempo simulado final, s")->type_name("NÚMERO");
+  runCmd->add_option("--vars", vars, "Variables del catálogo, separadas por comas")->type_name("LISTA");
+  runCmd->add_option("--every", every, "Una fila cada S segundos (múltiplo de 0.1) en lugar de cada refresco")->type_name("NÚMERO");
+  runCmd->add_option("--csv", run.csv, "Archivo CSV de salida, o - para la salida estándar")->type_name("ARCHIVO");
   std::string damping;
   runCmd->add_option("--generator-damping", damping,
-                     "Amortiguamiento del rotor del generador, p.u. (por omisión 0: el modelo publicado, sin él)");
+                     "Amortiguamiento del rotor del generador, p.u. (por omisión 0: el modelo publicado, sin él)")->type_name("NÚMERO");
   std::string mat, report;
-  runCmd->add_option("--mat", mat, "También un archivo MATLAB 5 (.mat) con las mismas series");
-  runCmd->add_option("--report", report, "Informe HTML de la corrida (gráficas e índices de desempeño)");
+  runCmd->add_option("--mat", mat, "También un archivo MATLAB 5 (.mat) con las mismas series")->type_name("ARCHIVO");
+  runCmd->add_option("--report", report, "Informe HTML de la corrida (gráficas e índices de desempeño)")->type_name("ARCHIVO");
   std::string log;
-  runCmd->add_option("--log", log, "Registro de acciones de la corrida (CSV: tick, tiempo, origen, acción, rechazo)");
+  runCmd->add_option("--log", log, "Registro de acciones de la corrida (CSV: tick, tiempo, origen, acción, rechazo)")->type_name("ARCHIVO");
 
-  runCmd->add_option("--save-description", run.saveDescription, "Descripción que llevan los estados guardados");
+  runCmd->add_option("--save-description", run.saveDescription, "Descripción que llevan los estados guardados")->type_name("TEXTO");
   std::string icDir = DefaultIcDir();
-  runCmd->add_option("--ic-dir", icDir, "Biblioteca de condiciones iniciales en la que buscar --ic NOMBRE");
+  runCmd->add_option("--ic-dir", icDir, "Biblioteca de condiciones iniciales en la que buscar --ic NOMBRE")->type_name("DIR");
 
-  CLI::App* icCmd = cli.add_subcommand("ic", "Biblioteca de condiciones iniciales (estados guardados)");
+  CLI::App* icCmd = command("ic", "Biblioteca de condiciones iniciales (estados guardados)");
   icCmd->require_subcommand(1);
   CLI::App* icList = icCmd->add_subcommand("list", "Nombre, tiempo simulado, origen, fecha y descripción de cada una");
   std::string icFile;
   CLI::App* icShow = icCmd->add_subcommand("show", "Lo que dice de sí misma y los valores principales de la planta");
-  icShow->add_option("FILE", icFile, "Archivo, o nombre en la biblioteca")->required();
+  icShow->add_option("ESTADO", icFile, "Archivo, o nombre en la biblioteca")->type_name("ARCHIVO|NOMBRE")->required();
+  for (CLI::App* nested : {icList, icShow}) nested->get_help_ptr()->group("Opciones");
   for (CLI::App* app : {icCmd, icList, icShow})
-    app->add_option("--ic-dir", icDir, "Directorio de la biblioteca (por omisión " + DefaultIcDir() + ")");
+    app->add_option("--ic-dir", icDir, "Directorio de la biblioteca (por omisión " + DefaultIcDir() + ")")->type_name("DIR");
 
-  cli.add_subcommand("vars", "Lista cada variable del catálogo con su unidad y significado");
-  cli.add_subcommand("faults", "Lista las fallas que el instructor puede insertar, por sistema");
+  std::string varsPattern;
+  command("vars", "Lista cada variable del catálogo con su unidad y significado")
+      ->add_option("PATRÓN", varsPattern, "Solo las que lo contienen, o un patrón con * y ? (p. ej. 'KREV3*')");
+  command("faults", "Lista las fallas que el instructor puede insertar, por sistema");
   std::string panel;
-  CLI::App* controlsCmd = cli.add_subcommand("controls", "Lista paneles, controles, tipos, etiquetas y callbacks");
+  CLI::App* controlsCmd = command("controls", "Lista paneles, controles, tipos, etiquetas y callbacks");
   controlsCmd->add_option("PANEL", panel, "Solo este panel (nombre del handle, p. ej. SteamPanel)");
   SweepOptions sweep;
-  CLI::App* sweepCmd = cli.add_subcommand("sweep", "Muchas corridas en paralelo desde una matriz de escenarios (CSV)");
+  CLI::App* sweepCmd = command("sweep", "Muchas corridas en paralelo desde una matriz de escenarios (CSV)");
   sweepCmd->add_option("--matrix", sweep.matrix, "Matriz de escenarios: encabezado de opciones de calda run, una corrida por fila")
-      ->required();
-  sweepCmd->add_option("--jobs", sweep.jobs, "Hilos (por omisión uno por núcleo)");
-  sweepCmd->add_option("--shard", sweep.shard, "Solo la porción i/N de las filas (fila r si (r - 1) mod N = i - 1)");
-  sweepCmd->add_option("--out", sweep.out, "Resumen CSV, o - para la salida estándar");
-  sweepCmd->add_option("--ic-dir", sweep.icDir, "Biblioteca en la que buscar las condiciones iniciales de la columna ic");
+      ->required()->type_name("ARCHIVO");
+  sweepCmd->add_option("--jobs", sweep.jobs, "Hilos (por omisión uno por núcleo)")->type_name("ENTERO");
+  sweepCmd->add_option("--shard", sweep.shard, "Solo la porción i/N de las filas (fila r si (r - 1) mod N = i - 1)")->type_name("i/N");
+  sweepCmd->add_option("--out", sweep.out, "Resumen CSV, o - para la salida estándar")->type_name("ARCHIVO");
+  sweepCmd->add_option("--ic-dir", sweep.icDir, "Biblioteca en la que buscar las condiciones iniciales de la columna ic")->type_name("DIR");
 
   web::ServeOptions serve;
   std::string serveCsv, serveVars, serveEvery;
-  CLI::App* serveCmd = cli.add_subcommand("serve", "Interfaz del operador en el navegador (lo mismo que «calda» solo)");
+  CLI::App* serveCmd = command("serve", "Interfaz del operador en el navegador (lo mismo que «calda» solo)");
   // the options belong to serve, and also work without the subcommand
   for (CLI::App* app : {&cli, serveCmd}) {
-    app->add_option("--port", serve.port, "Puerto local del servidor (por omisión 8080; 0: uno libre)")
-        ->check(CLI::Range(0, 65535));
+    app->add_option("--port", serve.port, "Puerto local del servidor, de 0 a 65535 (por omisión 8080; 0: uno libre)")
+        ->check(CLI::Range(0, 65535).description(""))->type_name("ENTERO");
     app->add_option("--listen", serve.listen,
-                    "Dirección en la que escuchar (por omisión 127.0.0.1; otra exige la clave que se imprime)");
+                    "Dirección en la que escuchar (por omisión 127.0.0.1; otra exige la clave que se imprime)")->type_name("DIRECCIÓN");
     app->add_flag("--open", serve.open, "Abrir la página en el navegador del escritorio");
-    app->add_option("--ic-dir", icDir, "Biblioteca de condiciones iniciales del menú del instructor");
-    app->add_option("--csv", serveCsv, "Tendencia de la sesión en CSV, las mismas filas que calda run");
-    app->add_option("--vars", serveVars, "Variables de esa tendencia, separadas por comas");
-    app->add_option("--every", serveEvery, "Una fila cada S segundos (múltiplo de 0.1) en lugar de cada refresco");
+    app->add_option("--ic-dir", icDir, "Biblioteca de condiciones iniciales del menú del instructor")->type_name("DIR");
+    app->add_option("--csv", serveCsv, "Tendencia de la sesión en CSV, las mismas filas que calda run")->type_name("ARCHIVO");
+    app->add_option("--vars", serveVars, "Variables de esa tendencia, separadas por comas")->type_name("LISTA");
+    app->add_option("--every", serveEvery, "Una fila cada S segundos (múltiplo de 0.1) en lugar de cada refresco")->type_name("NÚMERO");
   }
 
   try {
@@ -185,7 +305,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       cli.exit(e, out, err);
       return kExitDone;
     }
-    err << "calda: " << e.what() << " (vea «calda --help»)\n";
+    err << "calda: " << ParseErrorText(e) << " (vea «calda --help»)\n";
     return kExitBadInput;
   }
 
@@ -220,10 +340,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (*sweepCmd) return RunSweep(sweep, out, err);
     if (*icList) return ListInitialConditions(icDir, out, err);
     if (*icShow) return ShowInitialCondition(icFile, icDir, out, err);
-    if (cli.got_subcommand("vars")) {
-      ListVars(out);
-      return kExitDone;
-    }
+    if (cli.got_subcommand("vars")) return ListVars(varsPattern, out, err);
     if (cli.got_subcommand("faults")) {
       ListFaults(out);
       return kExitDone;

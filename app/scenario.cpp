@@ -13,6 +13,49 @@
 
 namespace app {
 
+// The variables and stations a name could have been meant as, when it is none: those that differ
+// by the fewest letters (case aside), at most three.
+std::string Suggestion(std::string_view given, const std::vector<std::string>& known) {
+  auto lower = [](std::string_view s) {
+    std::string l(s);
+    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return l;
+  };
+  const std::string g = lower(given);
+  auto distance = [](const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+      std::size_t diag = row[0];
+      row[0] = i;
+      for (std::size_t j = 1; j <= b.size(); ++j) {
+        const std::size_t up = row[j];
+        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        diag = up;
+      }
+    }
+    return row[b.size()];
+  };
+  std::vector<std::pair<std::size_t, std::string>> near;
+  for (const std::string& k : known) {
+    const std::size_t d = distance(g, lower(k));
+    if (d <= std::max<std::size_t>(2, g.size() / 4)) near.emplace_back(d, k);
+  }
+  std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string text;
+  for (std::size_t i = 0; i < near.size() && i < 3; ++i) text += (i ? ", " : "") + near[i].second;
+  return text.empty() ? "" : " (¿quiso decir " + text + "?)";
+}
+
+std::string VariableSuggestion(std::string_view given) {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const CatalogueEntry& c : Catalogue()) all.push_back(c.name);
+    return all;
+  }();
+  return Suggestion(given, names);
+}
+
 namespace {
 
 constexpr double kTick = 0.1;  // s of simulated time per tick
@@ -53,40 +96,6 @@ std::string_view Trim(std::string_view s) {
 // The column (1-based) of `part`, a view into `line`.
 std::size_t ColumnOf(std::string_view line, std::string_view part) {
   return static_cast<std::size_t>(part.data() - line.data()) + 1;
-}
-
-// The variables and stations a name could have been meant as, when it is none: those that differ
-// by the fewest letters (case aside), at most three.
-std::string Suggestion(std::string_view given, const std::vector<std::string>& known) {
-  auto lower = [](std::string_view s) {
-    std::string l(s);
-    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return l;
-  };
-  const std::string g = lower(given);
-  auto distance = [](const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-      std::size_t diag = row[0];
-      row[0] = i;
-      for (std::size_t j = 1; j <= b.size(); ++j) {
-        const std::size_t up = row[j];
-        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-        diag = up;
-      }
-    }
-    return row[b.size()];
-  };
-  std::vector<std::pair<std::size_t, std::string>> near;
-  for (const std::string& k : known) {
-    const std::size_t d = distance(g, lower(k));
-    if (d <= std::max<std::size_t>(2, g.size() / 4)) near.emplace_back(d, k);
-  }
-  std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string text;
-  for (std::size_t i = 0; i < near.size() && i < 3; ++i) text += (i ? ", " : "") + near[i].second;
-  return text.empty() ? "" : " (¿quiso decir " + text + "?)";
 }
 
 std::vector<std::string> SettingNames() {
@@ -435,6 +444,14 @@ std::variant<Scenario, std::string> ReadScenario(const std::string& path) {
 }
 
 std::variant<Action, std::string> ParseScenarioAction(std::string_view text) {
+  std::size_t column = 0;
+  auto parsed = ParseScenarioAction(text, column);
+  if (auto* why = std::get_if<std::string>(&parsed))
+    return "«" + std::string(Trim(text)) + "», columna " + std::to_string(column) + ": " + *why;
+  return parsed;
+}
+
+std::variant<Action, std::string> ParseScenarioAction(std::string_view text, std::size_t& column) {
   const std::string line(Trim(text));
   try {
     if (line.empty()) Fail(1, "falta la acción");
@@ -447,7 +464,8 @@ std::variant<Action, std::string> ParseScenarioAction(std::string_view text) {
     if (a.end) Fail(1, "«fin» solo termina un escenario");
     return a;
   } catch (const ScenarioError& e) {
-    return "«" + line + "», columna " + std::to_string(e.column) + ": " + e.message;
+    column = e.column;
+    return e.message;
   }
 }
 

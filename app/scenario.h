@@ -41,8 +41,17 @@ struct Scenario {
 std::variant<Scenario, std::string> ParseScenario(std::string_view text, const std::string& path);
 std::variant<Scenario, std::string> ReadScenario(const std::string& path);
 
+// The names `given` could have been meant as, when it is none of `known`: those that differ by the
+// fewest letters (case aside), at most three, as " (¿quiso decir A, B?)"; empty when none is near.
+std::string Suggestion(std::string_view given, const std::vector<std::string>& known);
+
+// The same among the catalogue's variables.
+std::string VariableSuggestion(std::string_view given);
+
 // One action as a timed line has it, without its time ("Kp_AirCtrl = 2.5", "SuperHtrPanel:25=1",
 // "falla FDFan pérdida 30"), for a program that gives actions one at a time; the error otherwise.
 std::variant<Action, std::string> ParseScenarioAction(std::string_view text);
+// The same, the error without its place, and the column (1-based, in the trimmed text) where it is.
+std::variant<Action, std::string> ParseScenarioAction(std::string_view text, std::size_t& column);
 
 }  // namespace app

@@ -129,7 +129,9 @@ Trend Simulation::run(double until, const std::vector<std::string>& vars, std::o
   std::vector<const CatalogueEntry*> columns{FindVariable("SimTime")};
   for (const std::string& name : vars) {
     const CatalogueEntry* c = FindVariable(name);
-    if (!c) throw SimulationError("la variable «" + name + "» no está en el catálogo (vea calda.catalogue())");
+    if (!c)
+      throw SimulationError("la variable «" + name + "» no está en el catálogo" + VariableSuggestion(name) +
+                            " (vea calda.catalogue())");
     if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
   }
   const TrendCsv trend(columns, s);
@@ -149,7 +151,9 @@ Trend Simulation::run(double until, const std::vector<std::string>& vars, std::o
 
 double Simulation::get(const std::string& name) const {
   const CatalogueEntry* c = FindVariable(name);
-  if (!c) throw SimulationError("la variable «" + name + "» no está en el catálogo (vea calda.catalogue())");
+  if (!c)
+    throw SimulationError("la variable «" + name + "» no está en el catálogo" + VariableSuggestion(name) +
+                          " (vea calda.catalogue())");
   return c->read(*run_.console);
 }
 

@@ -109,3 +109,11 @@ const NamedControl* FindStationButton(std::string_view station, bool up) {
     if (c.name == station && c.kind == kind) return &c;
   return nullptr;
 }
+
+std::string_view HandleName(int PanelHandles::*panel) {
+#define CALDA_HANDLE_NAME(name, resource) \
+  if (panel == &PanelHandles::name) return #name;
+  PANEL_HANDLES(CALDA_HANDLE_NAME)
+#undef CALDA_HANDLE_NAME
+  return "";
+}

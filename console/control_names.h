@@ -23,6 +23,9 @@ struct NamedControl {
   int control;
 };
 
+// The name of the panel a handle member stands for (SteamPanel).
+std::string_view HandleName(int PanelHandles::*panel);
+
 // Every named control, in panel order of the tables they come from.
 const std::vector<NamedControl>& NamedControls();
 // The value entry, selector or MAN/AUTO switch that sets the variable `name`; nothing if no control
