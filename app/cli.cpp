@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/batch.h"
+#include "app/cli_docs.h"
 #include "app/ic.h"
 #include "app/output_file.h"
 #include "app/scenario.h"
@@ -273,6 +274,11 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::string panel;
   CLI::App* controlsCmd = command("controls", "Lista paneles, controles, tipos, etiquetas y callbacks");
   controlsCmd->add_option("PANEL", panel, "Solo este panel (nombre del handle, p. ej. SteamPanel)");
+  std::string shell;
+  CLI::App* completionCmd =
+      command("completion", "Escribe el completado de la shell: source <(calda completion bash)");
+  completionCmd->add_option("SHELL", shell, "La shell: bash")->required()->type_name("bash");
+  CLI::App* manCmd = cli.add_subcommand("manpage", "")->group("");  // the build writes calda.1 with it
   SweepOptions sweep;
   CLI::App* sweepCmd = command("sweep", "Muchas corridas en paralelo desde una matriz de escenarios (CSV)");
   sweepCmd->add_option("--matrix", sweep.matrix, "Matriz de escenarios: encabezado de opciones de calda run, una corrida por fila")
@@ -341,6 +347,18 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (*icList) return ListInitialConditions(icDir, out, err);
     if (*icShow) return ShowInitialCondition(icFile, icDir, out, err);
     if (cli.got_subcommand("vars")) return ListVars(varsPattern, out, err);
+    if (*completionCmd) {
+      if (shell != "bash") {
+        err << "calda completion: solo hay completado para bash (no «" << shell << "»)\n";
+        return kExitBadInput;
+      }
+      out << BashCompletion(cli);
+      return kExitDone;
+    }
+    if (*manCmd) {
+      out << ManPage(cli);
+      return kExitDone;
+    }
     if (cli.got_subcommand("faults")) {
       ListFaults(out);
       return kExitDone;
