@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -406,6 +407,16 @@ PreparedRun Prepare(const RunOptions& given) {
   return r;
 }
 
+// The algebraic values of the plant's equations at its present state: the stage evaluated until
+// they repeat (values read from a later module come from the pass before), without integrating.
+void SettleAlgebraic(Engine& e) {
+  for (int pass = 0; pass < 50; ++pass) {
+    const Plant before = e.p;
+    for (StepFn module : e.stageOrder) module(e.p);
+    if (std::memcmp(&before, &e.p, sizeof(Plant)) == 0) return;
+  }
+}
+
 // Steps the run to --until, a limit of simulation or the end of the program (`ended`);
 // `onTick(rowDue)` after every tick, `tick()` steps once and `act(k)` runs the actions due after
 // k ticks.
@@ -414,6 +425,13 @@ void StepToTheEnd(PreparedRun& r, Engine& e, TickFn tick, ActFn act, EndedFn end
                   const std::function<void(bool rowDue)>& onTick) {
   long ticks = r.startTick;
   save(ticks);
+  if (r.startRow) {
+    // the state the run starts from, with the algebraic values its equations give for it (on a
+    // copy: the run itself goes on untouched)
+    Engine probe = e;
+    SettleAlgebraic(probe);
+    r.startRow(probe);
+  }
   auto step = [&] {
     const double before = e.NextDisplayTime;
     tick();
@@ -651,21 +669,45 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     }
     std::ostream& csv = file ? file->stream() : out;
     const TrendCsv trend(r.columns, s);
-    trend.header(csv);
+    if (o.unitsHeader || o.tickTime) {
+      for (std::size_t i = 0; i < r.columns.size(); ++i) {
+        const CatalogueEntry* c = r.columns[i];
+        csv << (i ? "," : "") << c->name;
+        if (o.unitsHeader) csv << " [" << c->unit << "]";
+        if (i == 0 && o.tickTime) csv << ",TickTime" << (o.unitsHeader ? " [s]" : "");
+      }
+      csv << "\n";
+    } else {
+      trend.header(csv);
+    }
     std::vector<std::vector<double>> series(o.mat ? r.columns.size() : 0);
+    std::vector<double> tickSeries;
+    auto writeRow = [&](const TrendCsv& values, Engine& from) {
+      if (o.tickTime) {
+        const double ticks = static_cast<double>(std::llround(from.SimTime * 10.0)) / 10.0;
+        for (std::size_t i = 0; i < r.columns.size(); ++i) {
+          csv << (i ? "," : "") << ShortestText(values.value(i));
+          if (i == 0) csv << "," << ShortestText(ticks);
+        }
+        csv << "\n";
+        if (o.mat) tickSeries.push_back(ticks);
+      } else {
+        values.row(csv);
+      }
+      if (o.mat)
+        for (std::size_t i = 0; i < r.columns.size(); ++i) series[i].push_back(values.value(i));
+      if (o.report) {
+        reportTime.push_back(from.SimTime);
+        for (std::size_t i = 0; i < reportVars.size(); ++i) reportSeries[i].push_back(reportVars[i]->read(from));
+      }
+    };
+    if (o.fromZero) r.startRow = [&](Engine& probe) { writeRow(TrendCsv(r.columns, probe), probe); };
     double damping = 0.0;  // the generator's damping, when some tick ran with it
     const int status = Execute(
         r,
         [&](bool rowDue) {
           if (s.p.GenDamping != 0.0) damping = s.p.GenDamping;  // the latest it ran with
-          if (!rowDue) return;
-          trend.row(csv);
-          if (o.mat)
-            for (std::size_t i = 0; i < r.columns.size(); ++i) series[i].push_back(trend.value(i));
-          if (o.report) {
-            reportTime.push_back(s.SimTime);
-            for (std::size_t i = 0; i < reportVars.size(); ++i) reportSeries[i].push_back(reportVars[i]->read(s));
-          }
+          if (rowDue) writeRow(trend, s);
         },
         err);
     // a damping set while the run went on (a scenario's GenDamping) is said too
@@ -682,9 +724,19 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       }
     }
     if (o.mat) {
-      std::vector<std::string> names;
-      for (const CatalogueEntry* c : r.columns) names.push_back(c->name);
-      if (const std::string why = WriteMatFile(*o.mat, names, series); !why.empty()) {
+      std::vector<std::string> names, units, meanings;
+      for (const CatalogueEntry* c : r.columns) {
+        names.push_back(c->name);
+        units.push_back(c->unit);
+        meanings.push_back(c->meaning);
+      }
+      if (o.tickTime) {
+        names.insert(names.begin() + 1, "TickTime");
+        units.insert(units.begin() + 1, "s");
+        meanings.insert(meanings.begin() + 1, "número de pasos por 0.1 s (SimTime es la suma de los pasos)");
+        series.insert(series.begin() + 1, std::move(tickSeries));
+      }
+      if (const std::string why = WriteMatFile(*o.mat, names, series, units, meanings); !why.empty()) {
         err << "calda run: --mat: " << why << "\n";
         return kExitBadInput;
       }

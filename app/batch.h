@@ -57,6 +57,9 @@ struct RunOptions {
   std::optional<std::string> generatorDamping;  // p.u.; 0 is the published model
   std::optional<std::string> scenario;  // a scenario file: its set-up and its timed actions
   bool panels = false;                  // the panels loaded even when nothing needs them
+  bool unitsHeader = false;             // header cells "NAME [unit]"
+  bool fromZero = false;                // a row of the state the run starts from (t = 0), first
+  bool tickTime = false;                // a TickTime column beside SimTime: the tick count × 0.1 s
   std::string icDir;                    // where an ic given by name is looked for
   std::string icWhere;                  // the scenario line the ic comes from, if it does
   std::string csv = "-";
@@ -82,6 +85,8 @@ struct PreparedRun {
   double until = 0.0;
   long untilTicks = 0;
   long every = 0;  // ticks between rows; 0 = at every display refresh
+  // Given the state the run starts from (a copy, its algebraic values settled) before the first tick.
+  std::function<void(Engine& start)> startRow;
   int test = 0;
   double op = 100.0;
   std::optional<double> testStart;

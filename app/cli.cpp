@@ -243,6 +243,12 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   runCmd->add_option("--until", until, "Obligatoria (salvo si el escenario trae until): tiempo simulado final, s")->type_name("NÚMERO");
   runCmd->add_option("--vars", vars, "Variables del catálogo, separadas por comas")->type_name("LISTA");
   runCmd->add_option("--every", every, "Una fila cada S segundos (múltiplo de 0.1) en lugar de cada refresco")->type_name("NÚMERO");
+  std::string header = "names";
+  runCmd->add_option("--header", header, "Encabezado del CSV: names (NOMBRE, por omisión) o units (NOMBRE [unidad])")
+      ->type_name("names|units");
+  runCmd->add_flag("--from-zero", run.fromZero, "Primero una fila del estado del que parte la corrida (t = 0)");
+  runCmd->add_flag("--tick-time", run.tickTime,
+                   "Una columna TickTime junto a SimTime: el número de pasos por 0.1 s (SimTime es la suma de los pasos)");
   runCmd->add_option("--csv", run.csv, "Archivo CSV de salida, o - para la salida estándar")->type_name("ARCHIVO");
   std::string damping;
   runCmd->add_option("--generator-damping", damping,
@@ -338,6 +344,11 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       run.mat = given(runCmd, "--mat", mat);
       run.report = given(runCmd, "--report", report);
       run.log = given(runCmd, "--log", log);
+      if (header != "names" && header != "units") {
+        err << "calda run: --header: «" << header << "» no es names ni units\n";
+        return kExitBadInput;
+      }
+      run.unitsHeader = header == "units";
       for (int i = 0; i < argc; ++i) run.commandLine += (i ? " " : "") + std::string(argv[i]);
       run.uir = uir;
       if (!uirPath.empty()) run.uirPath = uirPath;

@@ -75,10 +75,36 @@ bool WriteColumn(mat_t* mat, const std::string& name, const std::vector<double>&
   return status == MATIO_E_NO_ERROR;
 }
 
+// A 1×1 struct `name` with one text field per variable: Units.SupHtrOutTemp = '°R' (the text's
+// UTF-8 bytes, as MAT 5 holds them).
+bool WriteTexts(mat_t* mat, const char* name, const std::vector<std::string>& fields,
+                const std::vector<std::string>& texts) {
+  std::vector<const char*> names;
+  for (const std::string& f : fields) names.push_back(f.c_str());
+  size_t dims[2] = {1, 1};
+  matvar_t* st = Mat_VarCreateStruct(name, 2, dims, names.data(), static_cast<unsigned>(names.size()));
+  if (!st) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    std::string bytes = texts[i];
+    size_t cdims[2] = {1, bytes.size()};
+    matvar_t* text =
+        Mat_VarCreate(nullptr, MAT_C_CHAR, MAT_T_UTF8, 2, cdims, bytes.empty() ? nullptr : bytes.data(), 0);
+    if (!text) {
+      Mat_VarFree(st);
+      return false;
+    }
+    Mat_VarSetStructFieldByName(st, names[i], 0, text);
+  }
+  const int status = Mat_VarWrite(mat, st, MAT_COMPRESSION_NONE);
+  Mat_VarFree(st);
+  return status == MATIO_E_NO_ERROR;
+}
+
 }  // namespace
 
 std::string WriteMatFile(const std::string& path, const std::vector<std::string>& names,
-                         const std::vector<std::vector<double>>& columns) {
+                         const std::vector<std::vector<double>>& columns, const std::vector<std::string>& units,
+                         const std::vector<std::string>& meanings) {
   const std::string where = "no se puede escribir «" + path + "»: ";
 
   // ---- the data, checked before any file is created ----
@@ -93,7 +119,11 @@ std::string WriteMatFile(const std::string& path, const std::vector<std::string>
              " valores y «" + names[0] + "» tiene " + std::to_string(columns[0].size());
     }
     if (!seen.insert(names[i]).second) return where + "la variable «" + names[i] + "» aparece dos veces";
+    if (names[i] == "Units" || names[i] == "Meanings")
+      return where + "«" + names[i] + "» es el nombre de las unidades o los significados";
   }
+  if ((!units.empty() && units.size() != names.size()) || (!meanings.empty() && meanings.size() != names.size()))
+    return where + "las unidades y los significados deben ser uno por variable";
 
   // ---- the file, made in memory, then written out ----
   MemoryFile memory;
@@ -106,6 +136,10 @@ std::string WriteMatFile(const std::string& path, const std::vector<std::string>
         return where + "falló la escritura de la variable «" + names[i] + "»";
       }
     }
+    if (!units.empty() && !WriteTexts(mat.get(), "Units", names, units))
+      return where + "falló la escritura de las unidades";
+    if (!meanings.empty() && !WriteTexts(mat.get(), "Meanings", names, meanings))
+      return where + "falló la escritura de los significados";
     if (!mat.Close()) return where + "matio no pudo cerrar el archivo";
   }
   OutputFile file(path);

@@ -13,7 +13,11 @@ namespace app {
 // failed write never leaves a truncated file under `path`), a device or FIFO in place. Returns an
 // empty string on success, otherwise a one-line Spanish message naming the file and what went wrong
 // (`path` then stays as it was).
+//
+// With `units` and `meanings` (one per name), the file also holds two 1×1 structs, Units and
+// Meanings, with one text field per variable: Units.SupHtrOutTemp = '°R'.
 std::string WriteMatFile(const std::string& path, const std::vector<std::string>& names,
-                         const std::vector<std::vector<double>>& columns);
+                         const std::vector<std::vector<double>>& columns, const std::vector<std::string>& units = {},
+                         const std::vector<std::string>& meanings = {});
 
 }  // namespace app
