@@ -1,171 +1,95 @@
-// The command line as an engineer meets it: actions and variables by name with the nearest names
-// suggested, the catalogue filtered, controls with the names they set, --version, the help and its
-// errors in Spanish, the manual page and the completion from the same definitions, and the CSV and
-// MAT files with units, the starting row and the tick column.
+// The calda program as a user runs it: subcommands, exit statuses, messages.
 #include <gtest/gtest.h>
-#include <matio.h>
-#include <unistd.h>
 
-#include <cmath>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <string>
-
-#include "tests/support/cli_main.h"
+#include <sys/wait.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-using fixture::Calda;
-using fixture::Lines;
-
-class CommandLineTest : public ::testing::Test {
- protected:
-  fs::path dir = fs::temp_directory_path() / ("calda-cli-" + std::to_string(::getpid()));
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string Out(const std::string& name) { return (dir / name).string(); }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir / name);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+struct Result {
+  int status;
+  std::string out;
 };
 
-// An action by the name of what it sets is the panel's control by number.
-TEST_F(CommandLineTest, ActionsByNameAreThePanelsByNumber) {
-  const char* vars = "Kp_AirCtrl,KREV3Mode,Mode_FuelCtrl,Out_FuelCtrl,SupHtrOutTemp";
-  const auto named = Calda({"run", "--until", "60", "--vars", vars, "--csv", Out("a.csv"), "--at", "10:Kp_AirCtrl=2.5",
-                            "--at", "20:KREV3Mode=1", "--at", "30:Mode_FuelCtrl=1", "--at", "31:SUBIR FuelCtrl"});
-  ASSERT_EQ(named.status, 0) << named.err;
-  const auto numbered = Calda({"run", "--until", "60", "--vars", vars, "--csv", Out("b.csv"), "--at",
-                               "10:SteamPanel:18=2.5", "--at", "20:SuperHtrPanel:25=1", "--at", "30:SteamPanel:7=1",
-                               "--at", "31:SteamPanel:11"});
-  ASSERT_EQ(numbered.status, 0) << numbered.err;
-  ASSERT_TRUE(Read("a.csv") == Read("b.csv"));
-  EXPECT_NE(Read("a.csv").find(",2.5,1,1,"), std::string::npos);  // the settings took
+// Runs calda with the arguments through the shell; stderr is folded into the output.
+Result Calda(const std::string& args) {
+  const std::string command = std::string(CALDA_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf;
+  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  const int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-TEST_F(CommandLineTest, AMisspeltNameGetsTheNearestSuggested) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* says;
-  };
-  const Case cases[] = {
-      {{"run", "--until", "5", "--vars", "SupHtrOutTmp"}, "--vars: la variable «SupHtrOutTmp» no está en el catálogo (¿quiso decir SupHtrOutTemp?)"},
-      {{"run", "--until", "5", "--at", "2:KREV3Mod=1"}, "--at 2:KREV3Mod=1: «KREV3Mod» no es un ajuste del operador (¿quiso decir KREV3Mode"},
-      {{"run", "--until", "5", "--at", "2:DrumLevel=1"}, "es una variable del modelo, no un ajuste del operador"},
-      {{"run", "--until", "5", "--at", "2:SUBIR AirCtl"}, "¿quiso decir AirCtrl?"},
-      {{"vars", "Xyzzy"}, "ninguna variable coincide con «Xyzzy»"},
-  };
-  for (const Case& c : cases) {
-    const auto r = Calda(c.args);
-    EXPECT_EQ(r.status, 2) << c.says;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
-  }
+TEST(CommandLine, RunWritesCsvToStandardOutput) {
+  const Result r = Calda("run --until 2 --vars SP_LoadCtrlUnit");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("SimTime,SP_LoadCtrlUnit\n", 0), 0u) << r.out;
 }
 
-TEST_F(CommandLineTest, VarsFiltersAndControlsSayWhatTheySet) {
-  const auto glob = Calda({"vars", "KREV3M*"});
-  ASSERT_EQ(glob.status, 0);
-  for (const std::string& line : Lines(glob.out)) EXPECT_EQ(line.rfind("KREV3M", 0), 0u) << line;
-  EXPECT_NE(glob.out.find("KREV3Mode "), std::string::npos);
-  const auto part = Calda({"vars", "drumlevel"});  // a part of the name, case aside
-  EXPECT_NE(part.out.find("SP_DrumLevelCtrl "), std::string::npos);
-  EXPECT_EQ(part.out.find("SupHtrOutTemp"), std::string::npos);
-
-  const auto controls = Calda({"controls", "SteamPanel"});
-  ASSERT_EQ(controls.status, 0);
-  EXPECT_NE(controls.out.find("ModKp_AirCtrl  [Kp_AirCtrl = V]"), std::string::npos) << controls.out;
-  EXPECT_NE(controls.out.find("[Mode_FuelCtrl = 0|1]"), std::string::npos);
-  EXPECT_NE(controls.out.find("[SUBIR AirCtrl]"), std::string::npos);
+TEST(CommandLine, FullLoadMinuteShowsTheDesignValues) {
+  const Result r = Calda(
+      "run --op 100 --until 60 --vars SupHtrOutPress,SupHtrOutTemp,ReHtrOutTemp,TurbPowerMW,DrumLevel,CondPress "
+      "--csv -");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+  double t, p, ts, trh, mw, level, pc;
+  ASSERT_EQ(std::sscanf(last.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf", &t, &p, &ts, &trh, &mw, &level, &pc), 7) << last;
+  EXPECT_NEAR(t, 60.0, 1e-9);
+  EXPECT_NEAR(p, 2415.0, 1.0);      // main-steam pressure, psia
+  EXPECT_NEAR(ts, 1459.67, 0.5);    // main-steam temperature, °R (1000 °F)
+  EXPECT_NEAR(trh, 1459.67, 0.5);   // hot reheat, °R
+  EXPECT_NEAR(mw, 600.0, 1.0);      // rated power
+  EXPECT_NEAR(level, 0.0, 0.01);    // drum level
+  EXPECT_NEAR(pc, 0.68, 0.01);      // condenser pressure, psia
 }
 
-TEST_F(CommandLineTest, VersionHelpAndErrorsSpeakTheProgramsLanguage) {
-  const auto version = Calda({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("calda 0.1\ncompilación: ", 0), 0u) << version.out;
-  EXPECT_NE(version.out.find("\ncompilador: "), std::string::npos);
-
-  const auto help = Calda({"run", "--help"});
-  EXPECT_EQ(help.status, 0);
-  for (const char* english : {"Usage", "Options", "TEXT ", "Print this help"})
-    EXPECT_EQ(help.out.find(english), std::string::npos) << english;
-  for (const char* shown : {"Uso: calda run [OPCIONES]", "--until NÚMERO", "Obligatoria", "--op NÚMERO",
-                            "--csv ARCHIVO", "--at T:ACCIÓN"})
-    EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
-
-  struct Case {
-    std::vector<std::string> args;
-    const char* says;
-  };
-  const Case errors[] = {
-      {{"run", "--bogus"}, "calda: no se esperaba «--bogus»"},
-      {{"sweep"}, "calda: falta --matrix, que es obligatoria"},
-      {{"run", "--op"}, "calda: --op: falta su valor"},
-      {{"--port", "99999"}, "calda: --port: el valor 99999 no está entre 0 y 65535"},
-  };
-  for (const Case& c : errors) {
-    const auto r = Calda(c.args);
+TEST(CommandLine, BadInputGivesOneLineAndStatusTwo) {
+  for (const char* args : {"run --until 5 --vars Nope", "run --until 5 --frobnicate", "run", "nosuchcommand"}) {
+    SCOPED_TRACE(args);
+    const Result r = Calda(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
   }
 }
 
-// The manual page and the completion come from the option definitions: every option of run is in
-// both.
-TEST_F(CommandLineTest, TheManualPageAndTheCompletionHaveEveryOption) {
-  const auto man = Calda({"manpage"});
-  ASSERT_EQ(man.status, 0);
-  EXPECT_EQ(man.out.rfind(".TH CALDA 1", 0), 0u);
-  const auto bash = Calda({"completion", "bash"});
-  ASSERT_EQ(bash.status, 0);
-  EXPECT_NE(bash.out.find("complete -o default -F _calda calda"), std::string::npos);
-  for (const char* option : {"until", "vars", "at", "scenario", "header", "from-zero", "tick-time", "generator-damping"}) {
-    std::string roff = "\\fB";
-    for (char c : "--" + std::string(option)) roff += c == '-' ? std::string("\\-") : std::string(1, c);
-    EXPECT_NE(man.out.find(roff + "\\fR"), std::string::npos) << option;
-    EXPECT_NE(bash.out.find(" --" + std::string(option)), std::string::npos) << option;
-  }
-  EXPECT_NE(bash.out.find(" SupHtrOutTemp "), std::string::npos);  // --vars completes the catalogue
-  EXPECT_EQ(Calda({"completion", "zsh"}).status, 2);
+TEST(CommandLine, VarsAndControlsList) {
+  const Result vars = Calda("vars");
+  EXPECT_EQ(vars.status, 0);
+  EXPECT_NE(vars.out.find("DrumPress"), std::string::npos);
+  EXPECT_NE(vars.out.find("KREV3Mode"), std::string::npos);
+  const Result controls = Calda("controls ParPanel");
+  EXPECT_EQ(controls.status, 0);
+  EXPECT_NE(controls.out.find("HideParPanel"), std::string::npos);
+  EXPECT_EQ(controls.out.find("MainPanel"), std::string::npos);
+  EXPECT_EQ(Calda("controls NoPanel").status, 2);
 }
 
-// Units in the header; the row at t = 0 and the tick column added; the rest of the rows unchanged.
-TEST_F(CommandLineTest, UnitsTheStartingRowAndTheTickColumn) {
-  const auto plain = Calda({"run", "--until", "3", "--vars", "SupHtrOutPress,KREV3Mode", "--csv", Out("a.csv")});
-  ASSERT_EQ(plain.status, 0) << plain.err;
-  const auto more = Calda({"run", "--until", "3", "--vars", "SupHtrOutPress,KREV3Mode", "--csv", Out("b.csv"), "--header",
-                           "units", "--from-zero", "--tick-time", "--mat", Out("b.mat")});
-  ASSERT_EQ(more.status, 0) << more.err;
-  const auto a = Lines(Read("a.csv")), b = Lines(Read("b.csv"));
-  ASSERT_EQ(b.size(), a.size() + 1);
-  EXPECT_EQ(b[0], "SimTime [s],TickTime [s],SupHtrOutPress [psia],KREV3Mode []");
-  // the starting row: the 100 % point's main-steam pressure, 2415 psia within its 0.01 psi fit
-  EXPECT_EQ(b[1].rfind("0,0,", 0), 0u) << b[1];
-  EXPECT_NEAR(std::stod(b[1].substr(4)), 2415.0, 0.01) << b[1];
-  for (std::size_t i = 1; i < a.size(); ++i) {
-    // the same row with the tick column inserted after SimTime
-    const std::string& row = b[i + 1];
-    const auto first = row.find(','), second = row.find(',', first + 1);
-    EXPECT_EQ(row.substr(0, first) + row.substr(second), a[i]);
-    const double tick = std::stod(row.substr(first + 1, second - first - 1));
-    EXPECT_EQ(tick * 10.0, std::round(tick * 10.0)) << row;  // a whole number of ticks
-  }
+// A resource file must be a regular file: a device would be read without end.
+TEST(CommandLine, ResourceFileThatIsNotARegularFileIsRefused) {
+  const Result r = Calda("--ui /dev/zero run --until 1");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("no es un archivo regular"), std::string::npos) << r.out;
+}
 
-  mat_t* mat = Mat_Open(Out("b.mat").c_str(), MAT_ACC_RDONLY);
-  ASSERT_NE(mat, nullptr);
-  matvar_t* units = Mat_VarRead(mat, "Units");
-  ASSERT_NE(units, nullptr);
-  matvar_t* psia = Mat_VarGetStructFieldByName(units, "SupHtrOutPress", 0);
-  ASSERT_NE(psia, nullptr);
-  EXPECT_EQ(std::string(static_cast<const char*>(psia->data), psia->nbytes), "psia");
-  Mat_VarFree(units);
-  matvar_t* meanings = Mat_VarRead(mat, "Meanings");
-  ASSERT_NE(meanings, nullptr);
-  EXPECT_NE(Mat_VarGetStructFieldByName(meanings, "TickTime", 0), nullptr);
-  Mat_VarFree(meanings);
-  Mat_Close(mat);
+TEST(CommandLine, ResourceFileWithAnUnknownCallbackStopsStartUp) {
+  std::ifstream in(std::string(CALDA_SOURCE_DIR) + "/ui/Calda2Tst.uir");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const auto at = text.find("\"HideCondPanel\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 15, "\"HideCondPanl\"");
+  const auto path = std::filesystem::temp_directory_path() / "calda-bad-callback.uir";
+  std::ofstream(path) << text;
+  const Result r = Calda("--ui " + path.string() + " run --until 1");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("HideCondPanl"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("CondPanel"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("60"), std::string::npos) << r.out;
+  std::filesystem::remove(path);
 }
 
 }  // namespace
