@@ -5,6 +5,7 @@
 #include "app/sweep.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -75,6 +76,7 @@ struct Scenario {
 struct Summary {
   std::vector<double> indices;  // KREV1Perf, KREV1IaeErr, KREV1IaeOut, ... loop 3
   double devPress = 0.0, devTemp = 0.0, devLevel = 0.0;
+  std::string participation;  // each marked loop: took part in the test, or why not
   std::string status = "ok";
 };
 
@@ -173,6 +175,10 @@ Summary Run(PreparedRun& run, Trend* series = nullptr) {
   Summary sum;
   Engine& s = run.engine();  // a sweep's messages are not shown
   std::ostringstream quiet;
+  std::array<int, 3> marked{};  // the loops marked for the test once the run is set up
+  run.startRow = [&marked](Engine& start) {
+    for (int n = 1; n <= 3; ++n) marked[n - 1] = start.loop(n).InTest;
+  };
   std::optional<TrendCsv> trend;
   if (series) {
     trend.emplace(run.columns, s);
@@ -190,6 +196,19 @@ Summary Run(PreparedRun& run, Trend* series = nullptr) {
         sum.devLevel = std::max(sum.devLevel, std::fabs(s.p.DrumLevel - kDrumLevel));
       },
       quiet);
+  // a marked loop without a model is unmarked when the test starts (and keeps its mode)
+  for (int n = 1; n <= 3; ++n) {
+    if (!marked[n - 1]) continue;
+    std::string part = std::to_string(n);
+    if (s.SimTime < s.TestStartTime) {
+      part += " no (la corrida terminó antes del inicio de la prueba)";
+    } else if (s.loop(n).InTest == 0) {
+      part += " no (sin modelo identificado al inicio de la prueba)";
+    } else {
+      part += " sí";
+    }
+    sum.participation += (sum.participation.empty() ? "" : "; ") + part;
+  }
   for (const AdaptiveLoop& L : s.KREV) {
     sum.indices.push_back(L.Perf);
     sum.indices.push_back(L.IaeErr);
@@ -228,6 +247,7 @@ std::vector<std::string> SummaryCells(const Summary& sum) {
   std::vector<std::string> cells;
   for (double v : sum.indices) cells.push_back(FormatNumber(v));
   for (double v : {sum.devPress, sum.devTemp, sum.devLevel}) cells.push_back(FormatNumber(v));
+  cells.push_back(sum.participation);
   cells.push_back(sum.status);
   return cells;
 }
@@ -238,7 +258,8 @@ std::vector<std::string> SweepSummaryColumns() {
   std::vector<std::string> columns;
   for (int n = 1; n <= 3; ++n)
     for (const char* f : {"Perf", "IaeErr", "IaeOut"}) columns.push_back("KREV" + std::to_string(n) + f);
-  for (const char* c : {"SupHtrOutPressMaxDev", "SupHtrOutTempMaxDev", "DrumLevelMaxDev", "status"}) columns.push_back(c);
+  for (const char* c : {"SupHtrOutPressMaxDev", "SupHtrOutTempMaxDev", "DrumLevelMaxDev", "participation", "status"})
+    columns.push_back(c);
   return columns;
 }
 

@@ -108,7 +108,7 @@ def sweep(matrix, client=None, vars=None, *, as_frame=False, ic_dir=None):
             else:
                 row[name] = cell
         for name, value in zip(columns, values):
-            row[name] = value if name == "status" else float(value)
+            row[name] = value if name in ("status", "participation") else float(value)
         if vars:
             row["series"] = series
         summary.append(row)

@@ -23,7 +23,7 @@ def summary_of_calda_sweep(path):
     status, out, err = calda_cli("sweep", "--matrix", str(path), "--jobs", "2")
     assert status == 0, err
     rows = list(csv.DictReader(io.StringIO(out)))
-    numeric = [c for c in calda._calda.summary_columns() if c != "status"]
+    numeric = [c for c in calda._calda.summary_columns() if c not in ("status", "participation")]
     for r in rows:
         r["row"] = int(r["row"])
         for c in numeric:

@@ -48,8 +48,15 @@ TEST_F(SweepTest, SameSummaryOnOneThreadOrManyInRowOrder) {
   const auto lines = Lines(one.out);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0].rfind("row,op,test,test-start,test-loops,until,at,KREV1Perf,", 0), 0u);
-  EXPECT_NE(lines[0].find(",SupHtrOutPressMaxDev,SupHtrOutTempMaxDev,DrumLevelMaxDev,status"),
+  EXPECT_NE(lines[0].find(",SupHtrOutPressMaxDev,SupHtrOutTempMaxDev,DrumLevelMaxDev,participation,status"),
             std::string::npos);
+  // the marked loops had no model when their test started: none took part, and the rows say so
+  EXPECT_NE(lines[1].find(",1 no (sin modelo identificado al inicio de la prueba); 3 no (sin modelo identificado al "
+                          "inicio de la prueba),ok"),
+            std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[4].find(",2 no (sin modelo identificado al inicio de la prueba),ok"), std::string::npos) << lines[4];
+  EXPECT_NE(lines[3].find(",,ok"), std::string::npos) << lines[3];  // no test, nothing marked
   for (int r = 1; r <= 5; ++r) {
     EXPECT_EQ(lines[r].rfind(std::to_string(r) + ",", 0), 0u) << lines[r];
     EXPECT_EQ(lines[r].substr(lines[r].size() - 3), ",ok");
