@@ -12,6 +12,7 @@
 
 #include "app/matfile.h"
 #include "app/output_file.h"
+#include "app/progress.h"
 #include "app/report.h"
 #include "app/scenario.h"
 #include "app/ic.h"
@@ -658,7 +659,11 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       for (const char* name : kReportVars) reportVars.push_back(FindVariable(name));
       reportSeries.resize(reportVars.size());
     }
-    r.onMessage = [&err](const std::string& title, const std::string& text) {
+    Progress progress(err, o.progressTerminal, o.progressAsked);
+    const double startTime = static_cast<double>(r.startTick) * kTick;
+    long sinceReport = 0;
+    r.onMessage = [&err, &progress](const std::string& title, const std::string& text) {
+      progress.clear();
       err << "popup: " << title << ": " << text << "\n";
     };
 
@@ -708,8 +713,13 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
         [&](bool rowDue) {
           if (s.p.GenDamping != 0.0) damping = s.p.GenDamping;  // the latest it ran with
           if (rowDue) writeRow(trend, s);
+          if (++sinceReport == 64) {
+            sinceReport = 0;
+            progress.run(s.SimTime, startTime, r.until);
+          }
         },
         err);
+    progress.finish();
     // a damping set while the run went on (a scenario's GenDamping) is said too
     if (damping != 0.0 && r.dampingSaid == 0.0) err << "aviso: " << GeneratorDampingDeparture(damping) << "\n";
     const std::string csvFailure = file ? file->finish() : (out.flush() ? "" : "falló la escritura");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fnmatch.h>
+#include <unistd.h>
 #include <regex>
 #include <iomanip>
 #include <iostream>
@@ -249,6 +250,8 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   runCmd->add_flag("--from-zero", run.fromZero, "Primero una fila del estado del que parte la corrida (t = 0)");
   runCmd->add_flag("--tick-time", run.tickTime,
                    "Una columna TickTime junto a SimTime: el número de pasos por 0.1 s (SimTime es la suma de los pasos)");
+  runCmd->add_flag("--progress", run.progressAsked,
+                   "La línea de progreso en stderr aunque no sea una terminal (en una terminal se muestra sola)");
   runCmd->add_option("--csv", run.csv, "Archivo CSV de salida, o - para la salida estándar")->type_name("ARCHIVO");
   std::string damping;
   runCmd->add_option("--generator-damping", damping,
@@ -291,6 +294,8 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       ->required()->type_name("ARCHIVO");
   sweepCmd->add_option("--jobs", sweep.jobs, "Hilos (por omisión uno por núcleo)")->type_name("ENTERO");
   sweepCmd->add_option("--shard", sweep.shard, "Solo la porción i/N de las filas (fila r si (r - 1) mod N = i - 1)")->type_name("i/N");
+  sweepCmd->add_flag("--progress", sweep.progressAsked,
+                     "La línea de progreso en stderr aunque no sea una terminal (en una terminal se muestra sola)");
   sweepCmd->add_option("--out", sweep.out, "Resumen CSV, o - para la salida estándar")->type_name("ARCHIVO");
   sweepCmd->add_option("--ic-dir", sweep.icDir, "Biblioteca en la que buscar las condiciones iniciales de la columna ic")->type_name("DIR");
 
@@ -321,6 +326,10 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return kExitBadInput;
   }
 
+  // the progress line goes to the program's own stderr when it is a terminal
+  const bool terminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+  run.progressTerminal = terminal;
+  sweep.progressTerminal = terminal;
   try {
     auto uir = ResourceFileOption(uirPath);
     // an interrupted run or sweep leaves no temporary behind

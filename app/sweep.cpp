@@ -18,6 +18,7 @@
 #include "app/batch.h"
 #include "app/ic.h"
 #include "app/output_file.h"
+#include "app/progress.h"
 #include "console/CaldaPl2.h"
 #include "console/trend_csv.h"
 #include "core/number_text.h"
@@ -353,7 +354,7 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t jobs = std::min<std::size_t>(o.jobs > 0 ? static_cast<std::size_t>(o.jobs) : cores,
                                                  std::max<std::size_t>(1, rows.size()));
-  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> next{0}, finished{0};
   std::vector<std::thread> pool;
   for (std::size_t t = 0; t < jobs; ++t) {
     pool.emplace_back([&] {
@@ -361,8 +362,16 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
         // set up again here, so that only the runs in progress hold a simulation
         PreparedRun run = std::get<PreparedRun>(PrepareRun(rows[i].options));
         results[i] = Run(run);
+        finished.fetch_add(1);
       }
     });
+  }
+  if (o.progressTerminal || o.progressAsked) {
+    Progress progress(err, o.progressTerminal, o.progressAsked);
+    while (finished.load() < rows.size()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      progress.rows(finished.load(), rows.size());
+    }
   }
   for (std::thread& th : pool) th.join();
 

@@ -17,6 +17,8 @@ struct SweepOptions {
   std::optional<std::string> shard;  // "i/N": only rows r with (r - 1) mod N = i - 1
   std::string out = "-";             // summary CSV, or - for standard output
   std::string icDir;                 // where an ic cell that is a name is looked for
+  bool progressTerminal = false;     // stderr is a terminal: a progress line for a long sweep
+  bool progressAsked = false;        // --progress: the progress line wherever stderr goes
 };
 
 // Checks the whole matrix and that --out can be written first (bad input: one line on `err`,
