@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test unit e2e bench asan clean
+.PHONY: all deps build run test unit e2e bench asan clean install package
 
 all: build
 
@@ -26,6 +26,19 @@ test: build
 bench: build
 	$(BUILD)/calda_bench
 	PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/python_bench.py $(realpath $(BUILD))
+
+# Installs under PREFIX (the program, its manual page and bash completion, the Python module).
+PREFIX ?= /usr/local
+install: deps
+	cmake --preset $(PRESET) $(CMAKE_ARGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build --preset $(PRESET) -j $(JOBS)
+	cmake --install $(BUILD)
+
+# A Debian package of the same, for /usr, in build/<preset>/ (its dependencies found from the binaries).
+package: deps
+	cmake --preset $(PRESET) $(CMAKE_ARGS) -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	cmake --build --preset $(PRESET) -j $(JOBS)
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build
