@@ -14,6 +14,7 @@
 #include "app/output_file.h"
 #include "app/progress.h"
 #include "app/report.h"
+#include "app/version.h"
 #include "app/scenario.h"
 #include "app/ic.h"
 #include "console/CaldaPl2.h"
@@ -624,6 +625,52 @@ int ExecuteRun(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, s
   }
 }
 
+namespace {
+
+// --accept NAME:CENTER±TOL[@FROM] ("+-" for ±): the variable within the band from FROM s on.
+ReportCriterion ParseCriterion(const std::string& text) {
+  const std::string where = "--accept " + text;
+  ReportCriterion c;
+  c.text = text;
+  const auto colon = text.find(':');
+  if (colon == std::string::npos) Refuse(where + ": se esperaba NOMBRE:CENTRO±TOLERANCIA[@DESDE]");
+  c.name = text.substr(0, colon);
+  if (!FindVariable(c.name))
+    Refuse(where + ": la variable «" + c.name + "» no está en el catálogo" + VariableSuggestion(c.name));
+  std::string rest = text.substr(colon + 1);
+  if (const auto at = rest.find('@'); at != std::string::npos) {
+    c.from = Number(rest.substr(at + 1), where + ": el inicio");
+    if (c.from < 0 || c.from > kMaxTime) Refuse(where + ": el inicio va de 0 a 1e9 s");
+    rest = rest.substr(0, at);
+  }
+  std::size_t pm = rest.find("±"), width = 2;
+  if (pm == std::string::npos) {
+    pm = rest.find("+-");
+    width = 2;
+  }
+  if (pm == std::string::npos) Refuse(where + ": falta la tolerancia: CENTRO±TOLERANCIA (o CENTRO+-TOLERANCIA)");
+  c.center = Number(rest.substr(0, pm), where + ": el centro");
+  c.tolerance = Number(rest.substr(pm + width), where + ": la tolerancia");
+  if (c.tolerance < 0) Refuse(where + ": la tolerancia no puede ser negativa");
+  return c;
+}
+
+// The set-point of a measurement, in its unit (name and factor), where a loop holds it on one.
+std::optional<std::pair<std::string, double>> SetPointOf(const std::string& measured) {
+  static const std::pair<const char*, std::pair<const char*, double>> kPairs[] = {
+      {"FwValvePressDrop", {"KREV1SP", 1.0}},     {"SupHtrOutPress", {"KREV2SP", 1.0}},
+      {"SupHtrOutTemp", {"KREV3SP", 1.0}},        {"ReHtrOutTemp", {"SP_ReHtrTempCtrl", 1.0}},
+      {"DrumLevel", {"SP_DrumLevelCtrl", 1.0}},   {"DtrLvl", {"SP_DtrLevelCtrl", 1.0}},
+      {"FncPress", {"SP_FncPressCtrl", 1.0}},     {"GenRotorSpeed", {"SP_SpeedCtrlUnit", 1.0}},
+      {"TurbPowerMW", {"SP_LoadCtrlUnit", plant::kMWPerDemand}},
+  };
+  for (const auto& [name, sp] : kPairs)
+    if (measured == name) return std::pair<std::string, double>(sp.first, sp.second);
+  return std::nullopt;
+}
+
+}  // namespace
+
 int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
   try {
     PreparedRun r = Prepare(o);
@@ -655,10 +702,33 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     std::vector<const CatalogueEntry*> reportVars;
     std::vector<std::vector<double>> reportSeries;
     std::vector<double> reportTime;
+    std::vector<ReportCriterion> criteria;
+    for (const std::string& text : o.accept) criteria.push_back(ParseCriterion(text));
+    // the set-points drawn with their measurements (in the measurement's unit)
+    std::vector<const CatalogueEntry*> setPoints;
+    std::vector<std::vector<double>> setPointSeries;
+    std::vector<double> setPointScale;
     if (o.report) {
-      for (const char* name : kReportVars) reportVars.push_back(FindVariable(name));
+      auto add = [&](const CatalogueEntry* c) {
+        if (std::find(reportVars.begin(), reportVars.end(), c) == reportVars.end()) reportVars.push_back(c);
+      };
+      for (const char* name : kReportVars) add(FindVariable(name));
+      for (std::size_t i = 1; i < r.columns.size(); ++i) add(r.columns[i]);  // the user's --vars
+      for (const ReportCriterion& c : criteria) add(FindVariable(c.name));
       reportSeries.resize(reportVars.size());
+      for (const CatalogueEntry* v : reportVars) {
+        const auto pair = SetPointOf(v->name);
+        setPoints.push_back(pair ? FindVariable(pair->first) : nullptr);
+        setPointScale.push_back(pair ? pair->second : 1.0);
+      }
+      setPointSeries.resize(reportVars.size());
     }
+    // the criteria's variables at the rows, for their verdicts with or without a report
+    std::vector<double> acceptTime;
+    std::vector<std::vector<double>> acceptSeries(criteria.size());
+    std::vector<ReportMark> marks;
+    std::array<int, 3> modes{};
+    bool modesKnown = false;
     Progress progress(err, o.progressTerminal, o.progressAsked);
     const double startTime = static_cast<double>(r.startTick) * kTick;
     long sinceReport = 0;
@@ -701,9 +771,16 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       }
       if (o.mat)
         for (std::size_t i = 0; i < r.columns.size(); ++i) series[i].push_back(values.value(i));
+      if (!criteria.empty()) {
+        acceptTime.push_back(from.SimTime);
+        for (std::size_t k = 0; k < criteria.size(); ++k) acceptSeries[k].push_back(FindVariable(criteria[k].name)->read(from));
+      }
       if (o.report) {
         reportTime.push_back(from.SimTime);
-        for (std::size_t i = 0; i < reportVars.size(); ++i) reportSeries[i].push_back(reportVars[i]->read(from));
+        for (std::size_t i = 0; i < reportVars.size(); ++i) {
+          reportSeries[i].push_back(reportVars[i]->read(from));
+          if (setPoints[i]) setPointSeries[i].push_back(setPointScale[i] * setPoints[i]->read(from));
+        }
       }
     };
     if (o.fromZero) r.startRow = [&](Engine& probe) { writeRow(TrendCsv(r.columns, probe), probe); };
@@ -713,6 +790,17 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
         [&](bool rowDue) {
           if (s.p.GenDamping != 0.0) damping = s.p.GenDamping;  // the latest it ran with
           if (rowDue) writeRow(trend, s);
+          if (o.report) {
+            for (int n = 1; n <= 3; ++n) {
+              const int mode = s.loop(n).Mode;
+              if (modesKnown && mode != modes[n - 1])
+                marks.push_back({ReportMark::Kind::Mode, s.SimTime,
+                                 "lazo adaptable " + std::to_string(n) + ": modo " + std::to_string(modes[n - 1]) +
+                                     " → " + std::to_string(mode)});
+              modes[n - 1] = mode;
+            }
+            modesKnown = true;
+          }
           if (++sinceReport == 64) {
             sinceReport = 0;
             progress.run(s.SimTime, startTime, r.until);
@@ -758,8 +846,39 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
                                  : std::string("Corrida desde el punto de operación al ") + (r.op == 100.0 ? "100 %" : "77.5 %");
       data.commandLine = o.commandLine;
       data.time = std::move(reportTime);
-      for (std::size_t i = 0; i < reportVars.size(); ++i)
-        data.series.push_back({reportVars[i]->name, reportVars[i]->unit, reportVars[i]->meaning, std::move(reportSeries[i])});
+      for (std::size_t i = 0; i < reportVars.size(); ++i) {
+        ReportSeries shown{reportVars[i]->name, reportVars[i]->unit, reportVars[i]->meaning, std::move(reportSeries[i])};
+        if (setPoints[i]) {
+          shown.setPointName = setPoints[i]->name;
+          shown.setPoint = std::move(setPointSeries[i]);
+        }
+        for (std::size_t k = 0; k < criteria.size(); ++k)
+          if (criteria[k].name == shown.name) shown.bands.push_back(k);
+        data.series.push_back(std::move(shown));
+      }
+      data.criteria = criteria;
+      JudgeCriteria(data);
+      const std::string version = VersionText();
+      data.version = version.substr(0, version.find('\n')) + " · " +
+                     version.substr(version.find(": ") + 2, version.find('\n', version.find('\n') + 1) - version.find(": ") - 2);
+      data.date = NowUtc();
+      // the test's times, the operator's actions and the alarms raised, with the mode changes
+      if (s.Test1Armed || s.Test2Armed || s.TestDone) {
+        marks.push_back({ReportMark::Kind::Test, s.TestStartTime, "inicio de la prueba"});
+        marks.push_back({ReportMark::Kind::Test, s.TestEndTime, "fin de la rampa"});
+        if (s.TestSwitchDelay > 0)
+          marks.push_back({ReportMark::Kind::Test, s.TestEndTime + s.TestSwitchDelay,
+                           "los lazos de la prueba vuelven a adaptar"});
+      }
+      for (const ActionRecord& a : s.actions.records)
+        marks.push_back({ReportMark::Kind::Action, a.time,
+                         a.action + " (" + a.source + (a.refusal.empty() ? "" : "; rechazada: " + a.refusal) + ")"});
+      for (const AlarmEvent& ev : s.alarms.history)
+        if (ev.kind == AlarmEventKind::Raised)
+          marks.push_back({ReportMark::Kind::Alarm, ev.time,
+                           std::string(kAlarms[ev.alarm].name) + ": " + std::string(kAlarms[ev.alarm].text)});
+      std::stable_sort(marks.begin(), marks.end(), [](const ReportMark& x, const ReportMark& y) { return x.time < y.time; });
+      data.marks = std::move(marks);
       static const char* const kStations[] = {"FeedPmpTurbCtrl", "PresCtrl", "SupHtrTempCtrl"};
       for (int n = 1; n <= 3; ++n) {
         const AdaptiveLoop& L = s.loop(n);
@@ -771,6 +890,20 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       if (const std::string why = WriteReport(*o.report, data); !why.empty()) {
         err << "calda run: --report: " << why << "\n";
         return kExitBadInput;
+      }
+    }
+    if (!o.accept.empty()) {
+      // the verdicts on stderr as well (the report shows them as bands and a table)
+      ReportData judged;
+      judged.time = acceptTime;
+      for (std::size_t k = 0; k < criteria.size(); ++k)
+        judged.series.push_back({criteria[k].name, "", "", std::move(acceptSeries[k])});
+      judged.criteria = criteria;
+      JudgeCriteria(judged);
+      for (const ReportCriterion& c : judged.criteria) {
+        err << "aceptación: " << c.text << ": " << (c.pass ? "cumple" : c.judged ? "no cumple" : "sin valores");
+        if (c.judged) err << " (desviación máxima " << ShortestText(c.maxDeviation) << " en t = " << Seconds(c.worstTime) << ")";
+        err << "\n";
       }
     }
     if (status == kExitLimit) err << "calda run: detenida por un límite de simulación: " << StopText(*s.limitStop) << "\n";

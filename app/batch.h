@@ -60,6 +60,7 @@ struct RunOptions {
   bool unitsHeader = false;             // header cells "NAME [unit]"
   bool fromZero = false;                // a row of the state the run starts from (t = 0), first
   bool tickTime = false;                // a TickTime column beside SimTime: the tick count × 0.1 s
+  std::vector<std::string> accept;      // acceptance criteria, NAME:CENTER±TOL[@FROM]
   bool progressTerminal = false;        // stderr is a terminal: a progress line for a long run
   bool progressAsked = false;           // --progress: the progress line wherever stderr goes
   std::string icDir;                    // where an ic given by name is looked for

@@ -259,6 +259,11 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::string mat, report;
   runCmd->add_option("--mat", mat, "También un archivo MATLAB 5 (.mat) con las mismas series")->type_name("ARCHIVO");
   runCmd->add_option("--report", report, "Informe HTML de la corrida (gráficas e índices de desempeño)")->type_name("ARCHIVO");
+  runCmd->add_option("--accept", run.accept,
+                     "Criterio de aceptación: la variable en su banda, NOMBRE:CENTRO±TOL[@DESDE] (p. ej. "
+                     "'SupHtrOutTemp:1459.67±15@300'); su veredicto en stderr y en el informe (puede repetirse)")
+      ->type_name("CRITERIO")
+      ->take_all();
   std::string log;
   runCmd->add_option("--log", log, "Registro de acciones de la corrida (CSV: tick, tiempo, origen, acción, rechazo)")->type_name("ARCHIVO");
 

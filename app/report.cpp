@@ -181,6 +181,26 @@ std::optional<Range> FiniteRange(const std::vector<double>& t, const std::vector
   return r;
 }
 
+const char* MarkClass(ReportMark::Kind k) {
+  switch (k) {
+    case ReportMark::Kind::Test: return "test";
+    case ReportMark::Kind::Mode: return "mode";
+    case ReportMark::Kind::Action: return "action";
+    case ReportMark::Kind::Alarm: return "alarm";
+  }
+  return "";
+}
+
+const char* MarkName(ReportMark::Kind k) {
+  switch (k) {
+    case ReportMark::Kind::Test: return "prueba";
+    case ReportMark::Kind::Mode: return "modo";
+    case ReportMark::Kind::Action: return "acción";
+    case ReportMark::Kind::Alarm: return "alarma";
+  }
+  return "";
+}
+
 std::string ModeLabel(double mode) {
   const double k = std::round(mode);
   if (k == mode && k >= 1 && k <= 5) {
@@ -195,7 +215,18 @@ void Chart(std::ostringstream& out, const ReportData& d, const ReportSeries& s, 
   const bool mode = EndsWith(s.name, "Mode");
   const double height = mode ? kModeHeight : kLineHeight;
   const double plotHeight = height - kTop - kBottom;
-  const auto range = FiniteRange(d.time, s.values, n);
+  auto range = FiniteRange(d.time, s.values, n);
+  if (range && !mode) {
+    if (const auto sp = FiniteRange(d.time, s.setPoint, std::min(n, s.setPoint.size()))) {
+      range->lo = std::min(range->lo, sp->lo);
+      range->hi = std::max(range->hi, sp->hi);
+    }
+    for (std::size_t b : s.bands) {
+      const ReportCriterion& c = d.criteria[b];
+      range->lo = std::min(range->lo, c.center - c.tolerance);
+      range->hi = std::max(range->hi, c.center + c.tolerance);
+    }
+  }
 
   // The value axis and the figures shown beside the title.
   Range y{0, 1};
@@ -240,7 +271,8 @@ void Chart(std::ostringstream& out, const ReportData& d, const ReportSeries& s, 
 
   out << "<figure class=\"chart\">\n<figcaption><span class=\"meaning\">"
       << Escape(s.meaning.empty() ? s.name : s.meaning) << "</span> <span class=\"name\">"
-      << Escape(s.name) << (s.unit.empty() ? "" : " · " + Escape(s.unit)) << "</span>";
+      << Escape(s.name) << (s.unit.empty() ? "" : " · " + Escape(s.unit))
+      << (s.setPoint.empty() ? "" : " · consigna " + Escape(s.setPointName) + " (a trazos)") << "</span>";
   if (!stats.empty()) out << " <span class=\"stats\">" << stats << "</span>";
   out << "</figcaption>\n";
   out << "<svg viewBox=\"0 0 " << num(kWidth) << " " << num(height) << "\" role=\"img\" aria-label=\""
@@ -257,6 +289,23 @@ void Chart(std::ostringstream& out, const ReportData& d, const ReportSeries& s, 
   for (const Tick& t : tTicks) {
     out << "<line x1=\"" << num(X(t.value)) << "\" x2=\"" << num(X(t.value)) << "\" y1=\""
         << num(kTop) << "\" y2=\"" << num(bottom) << "\"/>";
+  }
+  out << "</g>\n";
+  // acceptance bands, behind everything else
+  for (std::size_t b : s.bands) {
+    const ReportCriterion& c = d.criteria[b];
+    const double x0 = X(std::max(time.lo, c.from)), top = Y(c.center + c.tolerance), low = Y(c.center - c.tolerance);
+    out << "<rect class=\"band " << (c.pass ? "pass" : "fail") << "\" x=\"" << num(x0) << "\" y=\"" << num(top)
+        << "\" width=\"" << num(kLeft + kPlotWidth - x0) << "\" height=\"" << num(low - top) << "\"><title>"
+        << Escape(c.text) << "</title></rect>";
+  }
+  // the marks: the test's times, mode changes, operator actions, alarms raised
+  out << "<g class=\"marks\">";
+  for (const ReportMark& m : d.marks) {
+    if (m.time < time.lo || m.time > time.hi) continue;
+    out << "<line class=\"mark " << MarkClass(m.kind) << "\" x1=\"" << num(X(m.time)) << "\" x2=\"" << num(X(m.time))
+        << "\" y1=\"" << num(kTop) << "\" y2=\"" << num(bottom) << "\"><title>" << Fixed(m.time, 1) << " s: "
+        << Escape(m.text) << "</title></line>";
   }
   out << "</g>\n<g class=\"ylab\">";
   for (const Tick& t : yTicks) {
@@ -290,6 +339,15 @@ void Chart(std::ostringstream& out, const ReportData& d, const ReportSeries& s, 
     steps = 2 * Points(runs) <= kMaxPoints;
   }
   if (!steps) runs = LineRuns(d.time, s.values, n);
+  // the set-point, dashed, under its measurement
+  if (!s.setPoint.empty()) {
+    for (const auto& run : LineRuns(d.time, s.setPoint, std::min(n, s.setPoint.size()))) {
+      out << "<polyline class=\"sp\" points=\"";
+      for (std::size_t k = 0; k < run.size(); ++k)
+        out << (k ? " " : "") << num(X(d.time[run[k]])) << "," << num(Y(s.setPoint[run[k]]));
+      out << "\"><title>" << Escape(s.setPointName) << "</title></polyline>\n";
+    }
+  }
   const std::string cls = mode ? "line mode" : "line";
   for (const auto& run : runs) {
     auto point = [&](std::size_t row, double v) { return num(X(d.time[row])) + "," + num(Y(v)); };
@@ -360,6 +418,21 @@ text.empty{text-anchor:middle;font-size:14px;fill:#8b929e}
 circle.line{fill:#1f5fa8;stroke:none}
 .line.mode{stroke:#b4530a;stroke-width:2}
 circle.line.mode{fill:#b4530a}
+.sp{fill:none;stroke:#5a6372;stroke-width:1.2;stroke-dasharray:5 4}
+.band.pass{fill:#e6f4ea;stroke:#b7dec3}
+.band.fail{fill:#fdeceb;stroke:#f0bdb8}
+.mark{stroke-width:1}
+.mark.test{stroke:#1c2330;stroke-width:1.4}
+.mark.mode{stroke:#b4530a;stroke-dasharray:2 3}
+.mark.action{stroke:#7a5ea8;stroke-dasharray:1 3}
+.mark.alarm{stroke:#c0392b;stroke-dasharray:4 2}
+.legend{display:flex;flex-wrap:wrap;gap:4px 18px;margin:0 0 10px;font-size:12.5px;color:#5a6372}
+.legend i{display:inline-block;width:18px;height:0;border-top:2px solid;vertical-align:middle;margin-right:6px}
+.legend .test{border-color:#1c2330}.legend .mode{border-color:#b4530a;border-top-style:dotted}
+.legend .action{border-color:#7a5ea8;border-top-style:dotted}.legend .alarm{border-color:#c0392b;border-top-style:dashed}
+.legend .sp{border-color:#5a6372;border-top-style:dashed}
+table.marks td.t{white-space:nowrap}
+.verdict.pass{color:#17602f;font-weight:650}.verdict.fail{color:#8f1d1d;font-weight:650}
 footer{margin-top:22px;font-size:12px;color:#7a8290}
 @page{size:A4;margin:13mm 12mm}
 @media print{
@@ -371,6 +444,8 @@ h2{break-after:avoid;page-break-after:avoid;margin-top:18px}
 figure.chart{border:0;border-top:1px solid #ccc;border-radius:0;padding:8px 0 0;margin:0 0 6px}
 table.idx{border-radius:0}
 svg text{font-size:15px}
+table.marks{font-size:9pt}
+.idx th,.idx td{padding:4px 8px}
 text.axis{font-size:14px}
 .idx tr{break-inside:avoid}
 }
@@ -394,8 +469,10 @@ void Header(std::ostringstream& out, const ReportData& d, std::optional<Range> t
       << "<div><dt>Variables</dt><dd>" << d.series.size() << "</dd></div>";
   int inTest = 0;
   for (const ReportLoop& l : d.loops) inTest += l.inTest ? 1 : 0;
-  out << "<div><dt>Lazos en la prueba</dt><dd>" << inTest << " de " << d.loops.size()
-      << "</dd></div></dl>\n";
+  out << "<div><dt>Lazos en la prueba</dt><dd>" << inTest << " de " << d.loops.size() << "</dd></div>";
+  if (!d.version.empty()) out << "<div><dt>Programa</dt><dd class=\"mono\">" << Escape(d.version) << "</dd></div>";
+  if (!d.date.empty()) out << "<div><dt>Fecha</dt><dd>" << Escape(d.date) << "</dd></div>";
+  out << "</dl>\n";
   for (const std::string& departure : d.departures)
     out << "<p class=\"status stop\"><b>Fuera del modelo publicado:</b>" << Escape(departure) << "</p>\n";
   out << "<p class=\"label\">Línea de órdenes</p>\n<pre class=\"cmd\">" << Escape(d.commandLine)
@@ -424,6 +501,38 @@ void Indices(std::ostringstream& out, const ReportData& d) {
   out << "</tbody>\n</table>\n";
 }
 
+void Criteria(std::ostringstream& out, const ReportData& d) {
+  if (d.criteria.empty()) return;
+  int passed = 0;
+  for (const ReportCriterion& c : d.criteria) passed += c.pass ? 1 : 0;
+  out << "<h2>Criterios de aceptación</h2>\n<p class=\"note\">" << passed << " de " << d.criteria.size()
+      << " se cumplen: la variable dentro de su banda en cada fila desde el tiempo indicado.</p>\n"
+      << "<table class=\"idx crit\">\n<thead><tr><th>Criterio</th><th class=\"num\">Desde, s</th>"
+      << "<th class=\"num\">Desviación máxima</th><th class=\"num\">En t, s</th><th>Resultado</th></tr></thead>\n<tbody>\n";
+  for (const ReportCriterion& c : d.criteria) {
+    out << "<tr><td class=\"mono\">" << Escape(c.text) << "</td><td class=\"num\">" << Significant(c.from, 6)
+        << "</td><td class=\"num\">" << (c.judged ? Significant(c.maxDeviation) : "—") << "</td><td class=\"num\">"
+        << (c.judged ? Fixed(c.worstTime, 1) : "—") << "</td><td class=\"verdict " << (c.pass ? "pass" : "fail")
+        << "\">" << (c.pass ? "cumple" : c.judged ? "no cumple" : "sin valores") << "</td></tr>\n";
+  }
+  out << "</tbody>\n</table>\n";
+}
+
+void Marks(std::ostringstream& out, const ReportData& d) {
+  if (d.marks.empty()) return;
+  constexpr std::size_t kListed = 200;
+  out << "<h2>Marcas</h2>\n<p class=\"note\">Lo que pasó en la corrida, en el orden del tiempo simulado";
+  if (d.marks.size() > kListed) out << " (las primeras " << kListed << " de " << d.marks.size() << ")";
+  out << ".</p>\n<table class=\"idx marks\">\n<thead><tr><th class=\"num\">t, s</th><th>Tipo</th><th>Qué</th></tr>"
+      << "</thead>\n<tbody>\n";
+  for (std::size_t i = 0; i < d.marks.size() && i < kListed; ++i) {
+    const ReportMark& m = d.marks[i];
+    out << "<tr><td class=\"num t\">" << Fixed(m.time, 1) << "</td><td><span class=\"tag\">" << MarkName(m.kind)
+        << "</span></td><td>" << Escape(m.text) << "</td></tr>\n";
+  }
+  out << "</tbody>\n</table>\n";
+}
+
 std::string Render(const ReportData& d) {
   std::optional<Range> time;
   for (const double t : d.time) {
@@ -443,15 +552,46 @@ std::string Render(const ReportData& d) {
       << " · Calda</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<main>\n";
   Header(out, d, time);
   Indices(out, d);
+  Criteria(out, d);
   out << "<h2>Tendencias</h2>\n";
+  out << "<p class=\"legend\"><span><i class=\"test\"></i>prueba: inicio, fin de la rampa, cambio</span>"
+         "<span><i class=\"mode\"></i>cambio de modo</span><span><i class=\"action\"></i>acción del operador</span>"
+         "<span><i class=\"alarm\"></i>alarma</span><span><i class=\"sp\"></i>consigna</span></p>\n";
   if (d.series.empty()) out << "<p class=\"note\">La corrida no registró variables.</p>\n";
   for (const ReportSeries& s : d.series) Chart(out, d, s, axis);
+  Marks(out, d);
   out << "<footer>Generado por Calda a partir de la corrida descrita arriba.</footer>\n"
       << "</main>\n</body>\n</html>\n";
   return out.str();
 }
 
 }  // namespace
+
+void JudgeCriteria(ReportData& data) {
+  for (ReportCriterion& c : data.criteria) {
+    c.judged = false;
+    c.maxDeviation = 0;
+    for (const ReportSeries& s : data.series) {
+      if (s.name != c.name) continue;
+      for (std::size_t i = 0; i < s.values.size() && i < data.time.size(); ++i) {
+        if (data.time[i] < c.from) continue;
+        const double dev = std::fabs(s.values[i] - c.center);
+        if (std::isnan(dev)) {
+          c.maxDeviation = dev;  // a value that is not a number meets no band
+          c.worstTime = data.time[i];
+          c.judged = true;
+          break;
+        }
+        if (!c.judged || dev > c.maxDeviation) {
+          c.maxDeviation = dev;
+          c.worstTime = data.time[i];
+        }
+        c.judged = true;
+      }
+    }
+    c.pass = c.judged && c.maxDeviation <= c.tolerance;
+  }
+}
 
 std::string WriteReport(const std::string& path, const ReportData& data) {
   if (path.empty()) return "falta el nombre del archivo del informe";

@@ -8,11 +8,34 @@
 
 namespace app {
 
+// An acceptance criterion: the variable within center ± tolerance from `from` on.
+struct ReportCriterion {
+  std::string text;  // as given: "SupHtrOutTemp:1459.67±15"
+  std::string name;
+  double center = 0, tolerance = 0, from = 0;
+  // found over the rows
+  double maxDeviation = 0;  // largest |value − center| in the window
+  double worstTime = 0;     // where it was
+  bool judged = false;      // some finite value in the window
+  bool pass = false;
+};
+
 struct ReportSeries {
   std::string name;     // catalogue name, e.g. "SupHtrOutPress"
   std::string unit;     // e.g. "psia"; may be empty
   std::string meaning;  // one-line Spanish meaning from the catalogue
   std::vector<double> values;  // one per row, aligned with ReportData::time
+  std::string setPointName{};        // the set-point drawn with it, if any (KREV3SP)
+  std::vector<double> setPoint{};    // aligned with values; empty: none
+  std::vector<std::size_t> bands{};  // indices in ReportData::criteria drawn on it
+};
+
+// A moment marked on every chart: the test's start, end and switch, a mode change, an operator
+// action, an alarm raised.
+struct ReportMark {
+  enum class Kind { Test, Mode, Action, Alarm } kind;
+  double time;
+  std::string text;
 };
 
 struct ReportLoop {  // one adaptive loop's performance indices at the end of the run
@@ -30,7 +53,14 @@ struct ReportData {
   std::vector<ReportLoop> loops;     // 1, 2, 3
   std::string status;       // "ok" or e.g. "detenida: DrumWtrVol = -0.39 en t = 1206.9 s"
   std::vector<std::string> departures;  // settings of the run that leave the published model
+  std::string version;  // the program's (calda --version's first lines)
+  std::string date;     // when the report was made, UTC, ISO 8601
+  std::vector<ReportMark> marks;  // in time order
+  std::vector<ReportCriterion> criteria;
 };
+
+// Judges each criterion on the series of its variable (maxDeviation, worstTime, judged, pass).
+void JudgeCriteria(ReportData& data);
 
 // Writes the report to `path` as an OutputFile (a regular file under a temporary beside it, renamed
 // at the end; a device or FIFO in place). Returns an empty string on success, otherwise a one-line

@@ -169,3 +169,37 @@ TEST_F(EngineersCommandLineTest, UnitsTheStartingRowAndTheTickColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The report of a test: the user's --vars charted too, set-points with their measurements, the
+// test's times and the actions marked, the program's version and the date, and the criteria in a
+// table, their verdicts also on stderr.
+TEST_F(EngineersCommandLineTest, TheReportShowsTheUsersVarsMarksSetPointsAndCriteria) {
+  const auto r = Calda({"run", "--test", "1", "--test-start", "120", "--test-loops", "3", "--at", "20:KREV3Mode=1",
+                        "--until", "300", "--vars", "CondPmpSpeed", "--csv", Out("a.csv"), "--report", Out("r.html"),
+                        "--accept", "SupHtrOutTemp:1459.67±40@120", "--accept", "DrumLevel:0+-0.001"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("aceptación: SupHtrOutTemp:1459.67±40@120: cumple (desviación máxima "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("aceptación: DrumLevel:0+-0.001: no cumple"), std::string::npos) << r.err;
+  const std::string html = Read("r.html");
+  EXPECT_NE(html.find("<span class=\"name\">CondPmpSpeed"), std::string::npos);
+  EXPECT_NE(html.find("SupHtrOutTemp · °R · consigna KREV3SP (a trazos)"), std::string::npos);
+  EXPECT_NE(html.find("s: inicio de la prueba</title>"), std::string::npos);
+  EXPECT_NE(html.find("s: fin de la rampa</title>"), std::string::npos);
+  EXPECT_NE(html.find("<title>20.0 s: KREV3Mode=1 (línea de órdenes)</title>"), std::string::npos);
+  EXPECT_NE(html.find("lazo adaptable 3: modo 4 → 1"), std::string::npos);
+  EXPECT_NE(html.find("<dt>Programa</dt><dd class=\"mono\">calda 0.1 · "), std::string::npos);
+  EXPECT_NE(html.find("<dt>Fecha</dt><dd>20"), std::string::npos);
+  EXPECT_NE(html.find("1 de 2 se cumplen"), std::string::npos);
+  EXPECT_NE(html.find("--accept SupHtrOutTemp:1459.67±40@120"), std::string::npos);  // the command line
+
+  for (const char* bad : {"SupHtrOutTmp:1459.67±15", "SupHtrOutTemp:1459.67", "SupHtrOutTemp:x±15",
+                          "SupHtrOutTemp:1459.67±-1"}) {
+    const auto refused = Calda({"run", "--until", "5", "--csv", Out("b.csv"), "--accept", bad});
+    EXPECT_EQ(refused.status, 2) << bad;
+    EXPECT_EQ(refused.err.rfind(std::string("calda run: --accept ") + bad + ": ", 0), 0u) << refused.err;
+  }
+}
+
+}  // namespace

@@ -188,3 +188,55 @@ TEST_F(Report, AFailedWriteNamesTheFileAndLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A criterion judges only the rows of its window: an excursion before `from` does not count, one
+// inside it fails the criterion at its time; each is a band on its variable's chart and a row of the
+// table.
+TEST_F(Report, CriteriaAreJudgedInTheirWindowAndDrawnAsBands) {
+  std::vector<double> temp(100, 1459.67);
+  temp[10] = 1500.0;  // before t = 5 s: outside the window of the first
+  temp[80] = 1470.0;  // 10.3 off at t = 8.1 s
+  app::ReportData d = OneSeries(temp);
+  d.series[0].name = "SupHtrOutTemp";
+  d.criteria = {{"SupHtrOutTemp:1459.67±15@5", "SupHtrOutTemp", 1459.67, 15, 5},
+                {"SupHtrOutTemp:1459.67±10@5", "SupHtrOutTemp", 1459.67, 10, 5},
+                {"DrumLevel:0±1", "DrumLevel", 0, 1, 0}};
+  d.series[0].bands = {0, 1};
+  app::JudgeCriteria(d);
+  EXPECT_TRUE(d.criteria[0].pass);
+  EXPECT_FALSE(d.criteria[1].pass);
+  EXPECT_NEAR(d.criteria[1].maxDeviation, 10.33, 1e-9);
+  EXPECT_NEAR(d.criteria[1].worstTime, 8.1, 1e-9);
+  EXPECT_FALSE(d.criteria[2].judged);  // no such series
+  const std::string html = Written(d);
+  EXPECT_NE(html.find("<rect class=\"band pass\""), std::string::npos);
+  EXPECT_NE(html.find("<rect class=\"band fail\""), std::string::npos);
+  EXPECT_NE(html.find("1 de 3 se cumplen"), std::string::npos);
+  EXPECT_NE(html.find(">no cumple</td>"), std::string::npos);
+  EXPECT_NE(html.find(">sin valores</td>"), std::string::npos);
+}
+
+// The marks are lines on every chart, with what they mark as their title, and rows of a table; a
+// set-point is a dashed line under its measurement.
+TEST_F(Report, MarksAreOnEveryChartAndSetPointsUnderTheirMeasurements) {
+  app::ReportData d = OneSeries(Ramp(100, 0.01));
+  d.series.push_back({"KREV3Mode", "", "modo", std::vector<double>(100, 4.0)});
+  d.series[0].setPointName = "SP_DrumLevelCtrl";
+  d.series[0].setPoint = std::vector<double>(100, 0.5);
+  d.marks = {{app::ReportMark::Kind::Test, 3.0, "inicio de la prueba"},
+             {app::ReportMark::Kind::Action, 4.0, "Kp_AirCtrl = 2.5 (línea de órdenes)"},
+             {app::ReportMark::Kind::Alarm, 6.0, "DrumLevelH: nivel del domo alto"},
+             {app::ReportMark::Kind::Mode, 500.0, "fuera del eje: sin línea"}};
+  const std::string html = Written(d);
+  for (const char* kind : {"test", "action", "alarm"})
+    EXPECT_EQ(Between(html, std::string("<line class=\"mark ") + kind + "\"", "</line>").size(), 2u) << kind;
+  EXPECT_EQ(html.find("<line class=\"mark mode\""), std::string::npos);
+  EXPECT_NE(html.find("<title>4.0 s: Kp_AirCtrl = 2.5 (línea de órdenes)</title>"), std::string::npos);
+  EXPECT_EQ(Between(html, "<td class=\"num t\">", "</td>").size(), 4u);  // every mark in the table
+  EXPECT_EQ(Between(html, "<polyline class=\"sp\"", "</polyline>").size(), 1u);
+  EXPECT_NE(html.find("consigna SP_DrumLevelCtrl (a trazos)"), std::string::npos);
+}
+
+}  // namespace
