@@ -902,7 +902,11 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       JudgeCriteria(judged);
       for (const ReportCriterion& c : judged.criteria) {
         err << "aceptación: " << c.text << ": " << (c.pass ? "cumple" : c.judged ? "no cumple" : "sin valores");
-        if (c.judged) err << " (desviación máxima " << ShortestText(c.maxDeviation) << " en t = " << Seconds(c.worstTime) << ")";
+        if (c.judged) {
+          char dev[32];
+          std::snprintf(dev, sizeof dev, "%.4g", c.maxDeviation);
+          err << " (desviación máxima " << dev << " en t = " << Seconds(c.worstTime) << ")";
+        }
         err << "\n";
       }
     }
