@@ -165,6 +165,11 @@ Runtime::ControlState* Runtime::control(int handle, int id) {
 const Runtime::ControlState* Runtime::control(int handle, int id) const {
   const PanelState* p = panel(handle);
   if (!p) return nullptr;
+  if (!p->byId.empty()) {
+    if (id < 0 || static_cast<std::size_t>(id) >= p->byId.size()) return nullptr;
+    const int at = p->byId[static_cast<std::size_t>(id)];
+    return at ? &p->controls[static_cast<std::size_t>(at) - 1] : nullptr;
+  }
   for (const ControlState& c : p->controls)
     if (c.def->id == id) return &c;
   return nullptr;
@@ -220,6 +225,20 @@ int Runtime::LoadPanel(int parent, std::string_view file, int resourceId) {
       cs.chart.refs.assign(static_cast<std::size_t>(c.history), std::numeric_limits<double>::quiet_NaN());
     }
     ps.controls.push_back(std::move(cs));
+  }
+  // the ids' positions, the first control of an id as a search would find it
+  int largest = 0;
+  bool indexable = true;
+  for (const ControlDef& c : def->controls) {
+    indexable = indexable && c.id >= 0 && c.id < kIndexedIds;
+    largest = std::max(largest, c.id);
+  }
+  if (indexable && !def->controls.empty()) {
+    ps.byId.assign(static_cast<std::size_t>(largest) + 1, 0);
+    for (std::size_t k = 0; k < def->controls.size(); ++k) {
+      int& at = ps.byId[static_cast<std::size_t>(def->controls[k].id)];
+      if (at == 0) at = static_cast<int>(k) + 1;
+    }
   }
   // checkCommit reads the panel list from other threads; it takes the same lock.
   std::lock_guard lock(queueMutex_);
@@ -593,15 +612,22 @@ void Runtime::run(Event& e) {
       if (e.job && *e.job) (*e.job)();
       return;
     case Event::Tick: {
-      // Panels loaded by a timer callback get their first tick next time.
+      // Panels loaded by a timer callback get their first tick next time. The timers of the
+      // loaded panels are listed once, and again only when panels have been loaded since.
       const std::size_t loaded = panels_.size();
-      for (std::size_t i = 0; i < loaded; ++i) {
-        const PanelDef& def = *panels_[i].def;
-        for (const ControlDef& c : def.controls) {
-          if (c.kind != ControlKind::Timer) continue;
-          if (ControlCallback cb = controlCallback(c.callback))
-            cb(program_, static_cast<int>(i) + 1, c.id, EVENT_TIMER_TICK);
-        }
+      if (timersFor_ != loaded) {
+        timers_.clear();
+        for (std::size_t i = 0; i < loaded; ++i)
+          for (const ControlDef& c : panels_[i].def->controls)
+            if (c.kind == ControlKind::Timer)
+              if (ControlCallback cb = controlCallback(c.callback)) timers_.push_back({static_cast<int>(i) + 1, c.id, cb});
+        timersFor_ = loaded;
+      }
+      // by index and count: a callback that loads panels leaves this tick's list as it was
+      const std::size_t count = timers_.size();
+      for (std::size_t k = 0; k < count; ++k) {
+        const TimerEntry t = timers_[k];
+        t.callback(program_, t.panel, t.control, EVENT_TIMER_TICK);
       }
       return;
     }

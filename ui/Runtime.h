@@ -198,6 +198,15 @@ class Runtime {
     int parent = 0;
     bool visible = false;
     std::vector<ControlState> controls;  // in the order of def->controls
+    // control id -> its position + 1 (0: none), for ids below kIndexedIds; empty: look them up
+    std::vector<int> byId;
+  };
+  static constexpr int kIndexedIds = 4096;
+  // A timer control of a loaded panel and its callback, in panel and control order.
+  struct TimerEntry {
+    int panel;
+    int control;
+    ControlCallback callback;
   };
   struct Event {
     enum Type { Commit, Menu, Tick, Job } type = Tick;
@@ -223,6 +232,8 @@ class Runtime {
   std::span<const CallbackEntry> table_;
   void* program_;
   std::vector<PanelState> panels_;  // handle h is panels_[h - 1]
+  std::vector<TimerEntry> timers_;  // of the first timersFor_ panels
+  std::size_t timersFor_ = 0;
 
   mutable std::mutex queueMutex_;
   std::condition_variable queueCv_;
