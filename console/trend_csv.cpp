@@ -19,6 +19,11 @@ double TrendCsv::value(std::size_t i) const {
 }
 
 void TrendCsv::row(std::ostream& out) const {
-  for (std::size_t i = 0; i < columns_.size(); ++i) out << (i ? "," : "") << ShortestText(value(i));
-  out << "\n";
+  char buf[64];
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (i) out.put(',');
+    const std::string_view text = ShortestChars(value(i), buf);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  out.put('\n');
 }

@@ -4,6 +4,7 @@
 // queue. Everything that changes state runs on the one thread that dispatches the queue.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -216,6 +217,33 @@ class Runtime {
     const MenuItemDef* item = nullptr;
     std::unique_ptr<std::function<void()>> job;  // held apart: the other events carry no job
   };
+  // The events waiting, first in first out, in storage that is kept: once it has grown to the
+  // longest queue seen, posting a tick allocates nothing.
+  class EventQueue {
+   public:
+    bool empty() const { return size_ == 0; }
+    void push_back(Event e) {
+      if (size_ == slots_.size()) grow();
+      slots_[(head_ + size_) % slots_.size()] = std::move(e);
+      ++size_;
+    }
+    Event& front() { return slots_[head_]; }
+    void pop_front() {
+      slots_[head_] = Event{};  // what it held (a job, a text) goes now
+      head_ = (head_ + 1) % slots_.size();
+      --size_;
+    }
+
+   private:
+    void grow() {
+      std::vector<Event> bigger(std::max<std::size_t>(16, 2 * slots_.size()));
+      for (std::size_t i = 0; i < size_; ++i) bigger[i] = std::move(slots_[(head_ + i) % slots_.size()]);
+      slots_ = std::move(bigger);
+      head_ = 0;
+    }
+    std::vector<Event> slots_;
+    std::size_t head_ = 0, size_ = 0;
+  };
 
   static Event CommitEvent(int panel, int control, OperatorInput input);
   Event MenuEvent(std::string_view callback) const;
@@ -237,7 +265,7 @@ class Runtime {
 
   mutable std::mutex queueMutex_;
   std::condition_variable queueCv_;
-  std::deque<Event> queue_;
+  EventQueue queue_;
   bool dispatching_ = false;
 
   std::deque<Popup> popups_;
