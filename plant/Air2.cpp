@@ -143,13 +143,14 @@ void Air2(Plant& p) {
   // convective banks in gas-flow order, each fed by the gas leaving the one before; the furnace
   // radiation Qsh is added to the primary superheater's steam heat only
   double Tg1 = 0.0, Tg2 = 0.0, Tg3 = 0.0, Tg4 = 0.0, cpo = 0.0;
-  hxfer(Wg, p.PriSupHtrMeanFlow, kPriCg, kPriCs, p.PriSupHtrMeanTemp, Tex, Qsh, kGasComp, Tg1,
+  const double WgFactor = GasFlowFactor(Wg);  // the same gas flow through the four banks
+  hxfer(Wg, WgFactor, p.PriSupHtrMeanFlow, kPriCg, kPriCs, p.PriSupHtrMeanTemp, Tex, Qsh, kGasComp, Tg1,
         p.PriSupHtrHeat, p.PriSupHtrMetalTemp, cpo);
-  hxfer(Wg, p.SecSupHtrMeanFlow, kSecCg, kSecCs, p.SecSupHtrMeanTemp, Tg1, 0.0, kGasComp, Tg2,
+  hxfer(Wg, WgFactor, p.SecSupHtrMeanFlow, kSecCg, kSecCs, p.SecSupHtrMeanTemp, Tg1, 0.0, kGasComp, Tg2,
         p.SecSupHtrHeat, p.SecSupHtrMetalTemp, cpo);
-  hxfer(Wg, p.ReHtrMeanFlow, kRhCg, kRhCs, p.ReHtrMeanTemp, Tg2, 0.0, kGasComp, Tg3, p.ReHtrHeat,
+  hxfer(Wg, WgFactor, p.ReHtrMeanFlow, kRhCg, kRhCs, p.ReHtrMeanTemp, Tg2, 0.0, kGasComp, Tg3, p.ReHtrHeat,
         p.ReHtrMetalTemp, cpo);
-  hxfer(Wg, p.FwFlow, kEcoCg, kEcoCs, p.EconMeanTemp, Tg3, 0.0, kGasComp, Tg4, p.EconHeat,
+  hxfer(Wg, WgFactor, p.FwFlow, kEcoCg, kEcoCs, p.EconMeanTemp, Tg3, 0.0, kGasComp, Tg4, p.EconHeat,
         p.EconMetalTemp, cpo);
 
   // fan motor torques, lbf·ft

@@ -13,13 +13,20 @@ constexpr double kCp1X = 3.5e-05;     // change of cp1 per unit of x
 
 }  // namespace
 
+double GasFlowFactor(double Wg) { return std::pow(Wg, kGasExp); }
+
 int hxfer(double Wg, double Ws, double Cg, double Cs, double Ts, double Tgi, double Qx, double x,
           double& Tgo, double& Q, double& Tm, double& cpo) {
+  return hxfer(Wg, GasFlowFactor(Wg), Ws, Cg, Cs, Ts, Tgi, Qx, x, Tgo, Q, Tm, cpo);
+}
+
+int hxfer(double Wg, double gasFlowFactor, double Ws, double Cg, double Cs, double Ts, double Tgi, double Qx,
+          double x, double& Tgo, double& Q, double& Tm, double& cpo) {
   // a reversed steam flow cools the tubes as well as a forward one
   Ws = std::fabs(Ws);
 
   // film conductances in series, Btu/(s·°R)
-  const double Ug = std::pow(Wg, kGasExp) * Cg;
+  const double Ug = gasFlowFactor * Cg;
   const double Us = std::pow(Ws, kStmExp) * Cs;
   const double UA = Ug * Us / (Ug + Us);
 

@@ -19,3 +19,9 @@
 // Returns 0.
 int hxfer(double Wg, double Ws, double Cg, double Cs, double Ts, double Tgi, double Qx, double x,
           double& Tgo, double& Q, double& Tm, double& cpo);
+
+// Wg^0.6, the gas flow's share of the gas-side conductance: the banks in series on one gas flow
+// compute it once and pass it to the same exchanger below.
+double GasFlowFactor(double Wg);
+int hxfer(double Wg, double gasFlowFactor, double Ws, double Cg, double Cs, double Ts, double Tgi, double Qx,
+          double x, double& Tgo, double& Q, double& Tm, double& cpo);
