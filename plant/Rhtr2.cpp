@@ -71,7 +71,7 @@ void Rhtr2(Plant& p) {
   p.ReHtrMeanFlow = (p.ReHtrInFlow + p.HotReHtrFlow) / 2.0;
   p.ReHtrMeanDens = (p.ReHtrInDens + p.ReHtrDens) / 2.0;
   p.ReHtrMeanEnth = (p.ReHtrInEnth + p.ReHtrEnth) / 2.0;
-  rhstat(p.ReHtrMeanDens, p.ReHtrMeanEnth, unusedP, p.ReHtrMeanTemp, unusedS);
+  rhstatPT(p.ReHtrMeanDens, p.ReHtrMeanEnth, unusedP, p.ReHtrMeanTemp);
 
   // heat capacity in lb of steam equivalent: steam mass plus metal M * c * T_metal / h_mean
   p.ReHtrStmMass = p.ReHtrMeanDens * kVolume;

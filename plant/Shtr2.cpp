@@ -62,9 +62,9 @@ void Shtr2(Plant& p) {
 
   // properties: primary pressure; main steam pressure, temperature and entropy; the steam chest
   // has the main-steam enthalpy (throttling at constant enthalpy)
-  shstat(p.PriSupHtrDens, p.PriSupHtrEnth, p.PriSupHtrPress, unusedT, unusedS);
+  shstatPT(p.PriSupHtrDens, p.PriSupHtrEnth, p.PriSupHtrPress, unusedT);
   shstat(p.SecSupHtrDens, p.SecSupHtrEnth, p.SupHtrOutPress, p.SupHtrOutTemp, p.ThrottleEntropy);
-  shstat(p.StmChestDens, p.SecSupHtrEnth, p.StmChestPress, unusedT, unusedS);
+  shstatPT(p.StmChestDens, p.SecSupHtrEnth, p.StmChestPress, unusedT);
 
   // drum outflow, referred to the upstream (drum) steam density; negative if the drum pressure
   // falls below the primary superheater pressure
@@ -118,8 +118,8 @@ void Shtr2(Plant& p) {
   p.SecSupHtrMeanFlow = (p.SecSupHtrInFlow + p.SecSupHtrOutFlow) / 2.0;
   p.SecSupHtrMeanDens = (p.SecSupHtrInDens + p.SecSupHtrDens) / 2.0;
   p.SecSupHtrMeanEnth = (p.SecSupHtrInEnth + p.SecSupHtrEnth) / 2.0;
-  shstat(p.PriSupHtrMeanDens, p.PriSupHtrMeanEnth, unusedP, p.PriSupHtrMeanTemp, unusedS);
-  shstat(p.SecSupHtrMeanDens, p.SecSupHtrMeanEnth, unusedP, p.SecSupHtrMeanTemp, unusedS);
+  shstatPT(p.PriSupHtrMeanDens, p.PriSupHtrMeanEnth, unusedP, p.PriSupHtrMeanTemp);
+  shstatPT(p.SecSupHtrMeanDens, p.SecSupHtrMeanEnth, unusedP, p.SecSupHtrMeanTemp);
 
   // heat capacities in lb of steam equivalent: steam mass plus metal M * c * T_metal / h_mean
   p.PriSupHtrStmMass = p.PriSupHtrMeanDens * kPriVolume;
