@@ -427,6 +427,7 @@ void StepToTheEnd(PreparedRun& r, Engine& e, TickFn tick, ActFn act, EndedFn end
                   const std::function<void(bool rowDue)>& onTick) {
   long ticks = r.startTick;
   save(ticks);
+  if (r.started) r.started(e);
   if (r.startRow) {
     // the state the run starts from, with the algebraic values its equations give for it (on a
     // copy: the run itself goes on untouched)
@@ -726,6 +727,8 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     // the criteria's variables at the rows, for their verdicts with or without a report
     std::vector<double> acceptTime;
     std::vector<std::vector<double>> acceptSeries(criteria.size());
+    std::vector<const CatalogueEntry*> acceptVars;
+    for (const ReportCriterion& c : criteria) acceptVars.push_back(FindVariable(c.name));
     std::vector<ReportMark> marks;
     std::array<int, 3> modes{};
     bool modesKnown = false;
@@ -773,7 +776,7 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
         for (std::size_t i = 0; i < r.columns.size(); ++i) series[i].push_back(values.value(i));
       if (!criteria.empty()) {
         acceptTime.push_back(from.SimTime);
-        for (std::size_t k = 0; k < criteria.size(); ++k) acceptSeries[k].push_back(FindVariable(criteria[k].name)->read(from));
+        for (std::size_t k = 0; k < criteria.size(); ++k) acceptSeries[k].push_back(acceptVars[k]->read(from));
       }
       if (o.report) {
         reportTime.push_back(from.SimTime);
@@ -810,6 +813,16 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     progress.finish();
     // a damping set while the run went on (a scenario's GenDamping) is said too
     if (damping != 0.0 && r.dampingSaid == 0.0) err << "aviso: " << GeneratorDampingDeparture(damping) << "\n";
+    // the criteria judged on their variables' rows, for stderr and the report
+    if (!criteria.empty()) {
+      ReportData judged;
+      judged.time = std::move(acceptTime);
+      for (std::size_t k = 0; k < criteria.size(); ++k)
+        judged.series.push_back({criteria[k].name, "", "", std::move(acceptSeries[k])});
+      judged.criteria = std::move(criteria);
+      JudgeCriteria(judged);
+      criteria = std::move(judged.criteria);
+    }
     const std::string csvFailure = file ? file->finish() : (out.flush() ? "" : "falló la escritura");
     if (!csvFailure.empty()) {
       err << "calda run: no se pudo escribir la salida «" << o.csv << "»: " << csvFailure << "\n";
@@ -856,11 +869,8 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
           if (criteria[k].name == shown.name) shown.bands.push_back(k);
         data.series.push_back(std::move(shown));
       }
-      data.criteria = criteria;
-      JudgeCriteria(data);
-      const std::string version = VersionText();
-      data.version = version.substr(0, version.find('\n')) + " · " +
-                     version.substr(version.find(": ") + 2, version.find('\n', version.find('\n') + 1) - version.find(": ") - 2);
+      data.criteria = criteria;  // judged
+      data.version = std::string("calda ") + kProgramVersion + " · " + BuildText();
       data.date = NowUtc();
       // the test's times, the operator's actions and the alarms raised, with the mode changes
       if (s.Test1Armed || s.Test2Armed || s.TestDone) {
@@ -892,23 +902,14 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
         return kExitBadInput;
       }
     }
-    if (!o.accept.empty()) {
-      // the verdicts on stderr as well (the report shows them as bands and a table)
-      ReportData judged;
-      judged.time = acceptTime;
-      for (std::size_t k = 0; k < criteria.size(); ++k)
-        judged.series.push_back({criteria[k].name, "", "", std::move(acceptSeries[k])});
-      judged.criteria = criteria;
-      JudgeCriteria(judged);
-      for (const ReportCriterion& c : judged.criteria) {
-        err << "aceptación: " << c.text << ": " << (c.pass ? "cumple" : c.judged ? "no cumple" : "sin valores");
-        if (c.judged) {
-          char dev[32];
-          std::snprintf(dev, sizeof dev, "%.4g", c.maxDeviation);
-          err << " (desviación máxima " << dev << " en t = " << Seconds(c.worstTime) << ")";
-        }
-        err << "\n";
+    for (const ReportCriterion& c : criteria) {
+      err << "aceptación: " << c.text << ": " << (c.pass ? "cumple" : c.judged ? "no cumple" : "sin valores");
+      if (c.judged) {
+        char dev[32];
+        std::snprintf(dev, sizeof dev, "%.4g", c.maxDeviation);
+        err << " (desviación máxima " << dev << " en t = " << Seconds(c.worstTime) << ")";
       }
+      err << "\n";
     }
     if (status == kExitLimit) err << "calda run: detenida por un límite de simulación: " << StopText(*s.limitStop) << "\n";
     return status;

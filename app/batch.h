@@ -90,6 +90,8 @@ struct PreparedRun {
   long every = 0;  // ticks between rows; 0 = at every display refresh
   // Given the state the run starts from (a copy, its algebraic values settled) before the first tick.
   std::function<void(Engine& start)> startRow;
+  // Given the engine itself as the run starts, before the first tick.
+  std::function<void(const Engine& start)> started;
   int test = 0;
   double op = 100.0;
   std::optional<double> testStart;

@@ -86,10 +86,16 @@ bool Matches(const std::string& pattern, const std::string& name) {
   return lower(name).find(lower(pattern)) != std::string::npos;
 }
 
-// `text` followed by blanks up to `width` characters (UTF-8: "señal" is five).
+// The characters of a UTF-8 text ("señal" is five), for columns.
+std::size_t CharCount(const std::string& text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// `text` followed by blanks up to `width` characters.
 std::string Padded(const std::string& text, std::size_t width) {
-  std::size_t chars = 0;
-  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+  const std::size_t chars = CharCount(text);
   return text + std::string(width > chars ? width - chars : 0, ' ');
 }
 
@@ -159,13 +165,6 @@ class HelpFormatter : public CLI::Formatter {
       }
     }
     return out + "\n";
-  }
-
- private:
-  static std::size_t CharCount(const std::string& text) {
-    std::size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
   }
 };
 

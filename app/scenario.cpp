@@ -188,23 +188,18 @@ InsertMalfunction Malfunction(std::string_view line, const std::vector<Word>& wo
     if (next >= words.size()) Fail(col(words[next - 1]) + words[next - 1].text.size(), std::string("falta ") + what);
     return Value(line, words[next++].text, what);
   };
-  if (mode == "atascada") {
-    m.mode = FaultMode::Stuck;
-  } else if (mode == "a") {
-    m.mode = FaultMode::Driven;
+  const auto named = ModeOfWord(mode);
+  if (!named) Fail(col(words[2]), kForm);
+  m.mode = *named;
+  if (m.mode == FaultMode::Driven) {
     m.value = number("la posición");
     if (next >= words.size() || words[next].text != "ritmo")
       Fail(next < words.size() ? col(words[next]) : col(words[next - 1]) + words[next - 1].text.size(),
            "falta «ritmo R» (señal por segundo) tras la posición");
     ++next;
     m.rate = number("el ritmo");
-  } else if (mode == "sesgo" || mode == "deriva" || mode == "pérdida") {
-    m.mode = mode == "sesgo" ? FaultMode::Bias : mode == "deriva" ? FaultMode::Drift : FaultMode::Loss;
-    m.value = number(mode == "pérdida" ? "el porcentaje" : "el valor");
-  } else if (mode == "congelada") {
-    m.mode = FaultMode::Frozen;
-  } else {
-    Fail(col(words[2]), kForm);
+  } else if (m.mode == FaultMode::Bias || m.mode == FaultMode::Drift || m.mode == FaultMode::Loss) {
+    m.value = number(m.mode == FaultMode::Loss ? "el porcentaje" : "el valor");
   }
   std::vector<std::string_view> seen;
   while (next < words.size()) {

@@ -177,7 +177,7 @@ Summary Run(PreparedRun& run, Trend* series = nullptr) {
   Engine& s = run.engine();  // a sweep's messages are not shown
   std::ostringstream quiet;
   std::array<int, 3> marked{};  // the loops marked for the test once the run is set up
-  run.startRow = [&marked](Engine& start) {
+  run.started = [&marked](const Engine& start) {
     for (int n = 1; n <= 3; ++n) marked[n - 1] = start.loop(n).InTest;
   };
   std::optional<TrendCsv> trend;

@@ -1,14 +1,14 @@
 #include "engine/malfunctions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "core/number_text.h"
 #include "engine/Engine.h"
+#include "engine/commands.h"
 
 namespace {
 
-constexpr double kMaxTime = 1e9;  // s: the latest simulated time a run may reach
 
 // clang-format off
 #define CALDA_ACTUATOR(x, system, text, lo, hi) \
@@ -89,6 +89,12 @@ std::string_view ModeWord(FaultMode mode) {
   return "";
 }
 
+std::optional<FaultMode> ModeOfWord(std::string_view word) {
+  for (FaultMode m : kFaultModes)
+    if (ModeWord(m) == word) return m;
+  return std::nullopt;
+}
+
 bool Admits(FaultKind kind, FaultMode mode) {
   switch (kind) {
     case FaultKind::Actuator: return mode == FaultMode::Stuck || mode == FaultMode::Driven;
@@ -99,12 +105,6 @@ bool Admits(FaultKind kind, FaultMode mode) {
 }
 
 namespace {
-
-std::string Text(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
 
 std::string_view KindWords(FaultKind kind) {
   switch (kind) {
@@ -165,19 +165,19 @@ std::optional<std::string> CheckMalfunction(const Malfunction& m) {
   const FaultDef& f = kFaults[m.fault];
   if (!Admits(f.kind, m.mode)) return std::string(f.id) + " " + std::string(KindWords(f.kind));
   for (double v : {m.value, m.rate, m.start, m.ramp, m.duration})
-    if (!std::isfinite(v)) return "el valor " + Text(v) + " no es un número finito";
-  if (m.start < 0.0 || m.start > kMaxTime) return "el inicio va de 0 a 1e9 s de tiempo simulado";
-  if (m.duration < 0.0 || m.duration > kMaxTime) return "la duración va de 0 (hasta quitarla) a 1e9 s";
-  if (m.ramp < 0.0 || m.ramp > kMaxTime) return "la rampa va de 0 (de inmediato) a 1e9 s";
+    if (!std::isfinite(v)) return "el valor " + ShortestText(v) + " no es un número finito";
+  if (m.start < 0.0 || m.start > kMaxRunTime) return "el inicio va de 0 a 1e9 s de tiempo simulado";
+  if (m.duration < 0.0 || m.duration > kMaxRunTime) return "la duración va de 0 (hasta quitarla) a 1e9 s";
+  if (m.ramp < 0.0 || m.ramp > kMaxRunTime) return "la rampa va de 0 (de inmediato) a 1e9 s";
   const bool ramps = m.mode == FaultMode::Bias || m.mode == FaultMode::Loss;
   if (!ramps && m.ramp != 0.0) return "solo el sesgo y la pérdida admiten una rampa";
   if (m.mode == FaultMode::Driven) {
     if (m.value < f.lo || m.value > f.hi)
-      return std::string(f.id) + " va de " + Text(f.lo) + " a " + Text(f.hi) + " (no " + Text(m.value) + ")";
+      return std::string(f.id) + " va de " + ShortestText(f.lo) + " a " + ShortestText(f.hi) + " (no " + ShortestText(m.value) + ")";
     if (!(m.rate > 0.0)) return "el ritmo debe ser mayor que 0 (señal por segundo)";
   }
   if (m.mode == FaultMode::Loss && !(m.value > 0.0 && m.value <= f.hi)) {
-    std::string why = "la pérdida de " + std::string(f.id) + " va de más de 0 a " + Text(f.hi) + " % (no " + Text(m.value) + ")";
+    std::string why = "la pérdida de " + std::string(f.id) + " va de más de 0 a " + ShortestText(f.hi) + " % (no " + ShortestText(m.value) + ")";
     if (f.hi < 100.0) why += ": " + std::string(f.trip);
     return why;
   }

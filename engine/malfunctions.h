@@ -87,7 +87,12 @@ bool Clear(Engine& e, const ClearMalfunction& c);
 // it holds or goes to, the error read (the frozen reading), the torque lost; 0 until it begins.
 double Severity(const Engine& e, const Malfunction& m);
 
+// Every mode, in the order of FaultMode.
+inline constexpr FaultMode kFaultModes[] = {FaultMode::Stuck, FaultMode::Driven, FaultMode::Bias,
+                                            FaultMode::Drift, FaultMode::Frozen, FaultMode::Loss};
 // The mode's word in scenarios and logs: "atascada", "a", "sesgo", "deriva", "congelada", "pérdida".
 std::string_view ModeWord(FaultMode mode);
+// The mode a word names, or nothing.
+std::optional<FaultMode> ModeOfWord(std::string_view word);
 // Which modes a kind of fault admits.
 bool Admits(FaultKind kind, FaultMode mode);

@@ -1100,8 +1100,7 @@ void MalfunctionRoutes(httplib::Server& svr, Session& session) {
       Json catalogue = Json::array();
       for (const FaultDef& f : kFaults) {
         Json modes = Json::array();
-        for (FaultMode m : {FaultMode::Stuck, FaultMode::Driven, FaultMode::Bias, FaultMode::Drift, FaultMode::Frozen,
-                            FaultMode::Loss})
+        for (FaultMode m : kFaultModes)
           if (Admits(f.kind, m)) modes.push_back(ModeWord(m));
         catalogue.push_back({{"id", f.id}, {"system", f.system}, {"text", f.text}, {"kind", KindName(f.kind)},
                              {"modes", modes}, {"lo", f.lo}, {"hi", f.hi}, {"unit", FaultUnit(f)}, {"trip", f.trip}});
@@ -1132,14 +1131,9 @@ void MalfunctionRoutes(httplib::Server& svr, Session& session) {
     if (!fault) return Error(res, 400, "no existe la falla «" + id.get<std::string>() + "» (vea «calda faults»)");
     Malfunction m;
     m.fault = *fault;
-    bool known = false;
-    for (FaultMode x : {FaultMode::Stuck, FaultMode::Driven, FaultMode::Bias, FaultMode::Drift, FaultMode::Frozen,
-                        FaultMode::Loss})
-      if (ModeWord(x) == mode.get<std::string>()) {
-        m.mode = x;
-        known = true;
-      }
-    if (!known) return Error(res, 400, "«mode» es atascada, a, sesgo, deriva, congelada o pérdida");
+    const auto named = ModeOfWord(mode.get<std::string>());
+    if (!named) return Error(res, 400, "«mode» es atascada, a, sesgo, deriva, congelada o pérdida");
+    m.mode = *named;
     for (auto [name, field] : {std::pair{"value", &Malfunction::value}, {"rate", &Malfunction::rate},
                                {"start", &Malfunction::start}, {"ramp", &Malfunction::ramp},
                                {"duration", &Malfunction::duration}}) {

@@ -47,10 +47,8 @@ def _matrix_text(matrix):
 
 def _run_row(job, header, matrix_dir, ic_dir, vars):
     """Una fila, en un trabajador: las celdas de su resumen y, con vars, sus series."""
-    from calda import _calda as compiled  # on the worker, its own copy of the module
-
     number, cells = job
-    summary, series = compiled.sweep_row(header, cells, matrix_dir, ic_dir, vars)
+    summary, series = _calda.sweep_row(header, cells, matrix_dir, ic_dir, vars)
     return number, summary, series
 
 

@@ -5,10 +5,9 @@
 
 import * as api from './api.js';
 import { toast } from './dialogs.js';
-import { isNum } from './format.js';
+import { isNum, secs } from './format.js';
 import { h } from './dom.js';
 
-const secs = t => (isNum(t) ? t.toFixed(1) : '—');
 const KEPT = 10000; // as many as the simulation keeps
 
 export class ActionLog {

@@ -6,10 +6,9 @@
 
 import * as api from './api.js';
 import { toast } from './dialogs.js';
-import { isNum } from './format.js';
+import { isNum, secs } from './format.js';
 import { h } from './dom.js';
 
-const secs = t => (isNum(t) ? t.toFixed(1) : '—');
 const num = v => (isNum(v) ? (Math.abs(v) >= 100 ? v.toFixed(1) : v.toPrecision(4).replace(/\.?0+$/, '')) : '—');
 
 // What each mode asks for: the value's label, whether it takes a rate and a ramp.

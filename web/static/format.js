@@ -55,3 +55,6 @@ export function rangeText(ctl) {
   if (hasMax) return `Máximo: ${ctl.max}${unit}`;
   return '';
 }
+
+// A simulated time as the lists show it: "120.0", or "—" when there is none.
+export const secs = t => (isNum(t) ? t.toFixed(1) : '—');
