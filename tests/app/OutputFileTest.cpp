@@ -3,6 +3,7 @@
 // their targets written, planted temporary names ignored, and a refused run that touches nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -67,22 +68,23 @@ struct Kind {
   const char* name;
   std::vector<std::string> (*args)(const std::string& out, const std::string& matrix);
   std::size_t stamped;  // leading bytes that hold the time of writing, not compared
+  bool dated;           // an HTML report: its date (UTC, to the second) is not compared
 };
 
 const Kind kKinds[] = {
     {"CSV", [](const std::string& out, const std::string&) -> std::vector<std::string> {
        return {"run", "--until", "2", "--csv", out};
-     }, 0},
+     }, 0, false},
     // the MATLAB 5 header's 116 bytes of text end with the time the file was made
     {"MAT", [](const std::string& out, const std::string&) -> std::vector<std::string> {
        return {"run", "--until", "2", "--mat", out};
-     }, 116},
+     }, 116, false},
     {"report", [](const std::string& out, const std::string&) -> std::vector<std::string> {
        return {"run", "--until", "2", "--report", out};
-     }, 0},
+     }, 0, true},
     {"sweep summary", [](const std::string& out, const std::string& matrix) -> std::vector<std::string> {
        return {"sweep", "--matrix", matrix, "--out", out, "--jobs", "1"};
-     }, 0},
+     }, 0, false},
 };
 
 // The reading end of a FIFO, opened before the run so that the writer never waits for it. A thread
@@ -167,9 +169,26 @@ class Outputs : public fixture::ScratchDirTest {
   std::string matrix_;
 };
 
+// What is compared of an output: without its stamp of the time of writing. Two runs a second apart
+// date their reports differently, so the report's date is blanked (it has a fixed width).
+std::string Unstamped(const Kind& k, std::string text) {
+  text.erase(0, std::min(k.stamped, text.size()));
+  if (k.dated) {
+    static const std::string kDate = "<dt>Fecha</dt><dd>";
+    const std::size_t from = text.find(kDate);
+    EXPECT_NE(from, std::string::npos) << "the report has no date";
+    if (from != std::string::npos) {
+      const std::size_t begin = from + kDate.size();
+      const std::size_t end = text.find("</dd>", begin);
+      if (end != std::string::npos) text.replace(begin, end - begin, end - begin, '#');
+    }
+  }
+  return text;
+}
+
 void ExpectSameOutput(const Kind& k, const std::string& got, const std::string& want) {
   ASSERT_EQ(got.size(), want.size());
-  EXPECT_EQ(got.substr(k.stamped), want.substr(k.stamped));
+  EXPECT_EQ(Unstamped(k, got), Unstamped(k, want));
 }
 
 void ExpectNullDevice(const fs::path& path) {
