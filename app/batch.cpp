@@ -10,7 +10,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/matfile.h"
+#include "app/parts.h"
 #include "app/output_file.h"
 #include "app/progress.h"
 #include "app/report.h"
@@ -677,7 +677,13 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     PreparedRun r = Prepare(o);
     Engine& s = r.engine();
     if (o.csv != "-") CheckWritable(o.csv, "--csv");
-    if (o.mat) CheckWritable(*o.mat, "--mat");
+    MatWriterFunction writeMat = nullptr;
+    if (o.mat) {
+      CheckWritable(*o.mat, "--mat");
+      auto writer = MatWriter();
+      if (const auto* why = std::get_if<std::string>(&writer)) Refuse("--mat: " + *why);
+      writeMat = std::get<MatWriterFunction>(writer);
+    }
     if (o.report) {
       CheckReportName(*o.report);
       CheckWritable(*o.report, "--report");
@@ -847,7 +853,7 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
         meanings.insert(meanings.begin() + 1, "número de pasos por 0.1 s (SimTime es la suma de los pasos)");
         series.insert(series.begin() + 1, std::move(tickSeries));
       }
-      if (const std::string why = WriteMatFile(*o.mat, names, series, units, meanings); !why.empty()) {
+      if (const std::string why = writeMat(*o.mat, names, series, units, meanings); !why.empty()) {
         err << "calda run: --mat: " << why << "\n";
         return kExitBadInput;
       }

@@ -19,6 +19,7 @@
 #include "app/version.h"
 #include "console/CaldaPl2.h"
 #include "engine/catalogue.h"
+#include "app/parts.h"
 #include "web/Server.h"
 
 namespace app {
@@ -390,6 +391,12 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (*controlsCmd) {
       return ListControls(uir ? *uir : *ui::EmbeddedResourceFile(), panel, out, err);
     }
+    auto server = Server();
+    if (const auto* why = std::get_if<std::string>(&server)) {
+      err << "calda: " << *why << "\n";
+      return kExitBadInput;
+    }
+    const ServeFunction serveWith = std::get<ServeFunction>(server);
     auto sim = uir ? std::make_unique<Sim>(uir) : std::make_unique<Sim>();
     serve.icDir = icDir;
     if (serveCsv.empty()) {
@@ -397,7 +404,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << "calda: --vars y --every de la interfaz requieren --csv ARCHIVO\n";
         return kExitBadInput;
       }
-      return web::Serve(*sim, serve, out, err);
+      return serveWith(*sim, serve, out, err);
     }
     // the session's trend: the columns and the period checked as calda run checks them
     RunOptions trend;
@@ -428,7 +435,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     serve.trendColumns = std::get<PreparedRun>(prepared).columns;
     serve.trendEvery = std::get<PreparedRun>(prepared).every;
     // a server that never started leaves no file; one that served leaves its whole trend
-    const int status = web::Serve(*sim, serve, out, err);
+    const int status = serveWith(*sim, serve, out, err);
     if (status != 0) return status;
     if (const std::string why = file.finish(); !why.empty()) {
       err << "calda: --csv: no se pudo escribir «" << serveCsv << "»: " << why << "\n";

@@ -18,9 +18,6 @@
 
 namespace ui {
 
-// Generated at build time from ui/Calda2Tst.uir.
-extern const std::string_view kEmbeddedUir;
-
 namespace {
 
 using Json = nlohmann::json;
@@ -432,14 +429,6 @@ std::shared_ptr<const ResourceFile> LoadResourceFile(const std::string& path) {
   text << in.rdbuf();
   if (in.bad()) throw ResourceError(path + ": error al leer el archivo de recursos");
   return ParseResourceFile(text.str(), path);
-}
-
-std::string_view EmbeddedResourceText() { return kEmbeddedUir; }
-
-std::shared_ptr<const ResourceFile> EmbeddedResourceFile() {
-  static const std::shared_ptr<const ResourceFile> file =
-      ParseResourceFile(kEmbeddedUir, "Calda2Tst.uir (incorporado)");
-  return file;
 }
 
 }  // namespace ui

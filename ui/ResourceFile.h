@@ -36,11 +36,13 @@ enum class DataType { None, Double, Int };
 struct TraceDef {
   std::string name;
   std::string color;  // CSS colour for the browser; empty = front end's choice
+  bool operator==(const TraceDef&) const = default;
 };
 
 struct SelectorItem {
   std::string label;
   int value = 0;
+  bool operator==(const SelectorItem&) const = default;
 };
 
 struct ControlDef {
@@ -62,6 +64,7 @@ struct ControlDef {
   bool dimmed = false;              // initial input mode: true = dimmed
   std::string shortcut;             // keyboard shortcut shown to the operator, e.g. "Alt+V"
   int x = 0, y = 0, w = 0, h = 0;   // layout hint, pixels
+  bool operator==(const ControlDef&) const = default;
 };
 
 struct PanelDef {
@@ -72,6 +75,7 @@ struct PanelDef {
   std::vector<ControlDef> controls;
 
   const ControlDef* find(int id) const;
+  bool operator==(const PanelDef&) const = default;
 };
 
 struct MenuItemDef {
@@ -79,6 +83,7 @@ struct MenuItemDef {
   std::string menu;   // the menu bar entry it sits under (its title)
   std::string label;  // item text
   std::string callback;
+  bool operator==(const MenuItemDef&) const = default;
 };
 
 struct ResourceFile {
@@ -92,6 +97,7 @@ struct ResourceFile {
   const PanelDef* findName(std::string_view name) const;
   const MenuItemDef* findMenuCallback(std::string_view callback) const;
   const MenuItemDef* findMenuItem(int id) const;
+  bool operator==(const ResourceFile&) const = default;
 };
 
 // Parses the JSON text; `source` names it in messages. Checks structure, kinds, duplicate panel
@@ -101,7 +107,8 @@ std::shared_ptr<const ResourceFile> ParseResourceFile(std::string_view text, std
 // Reads and parses a file from disk. Throws ResourceError (also when it cannot be read).
 std::shared_ptr<const ResourceFile> LoadResourceFile(const std::string& path);
 
-// The copy of ui/Calda2Tst.uir compiled into the program.
+// The copy of ui/Calda2Tst.uir compiled into the program: its text, and the structures parsed from
+// it at build time (the same as ParseResourceFile gives for the text, built without parsing).
 std::string_view EmbeddedResourceText();
 std::shared_ptr<const ResourceFile> EmbeddedResourceFile();
 

@@ -2,8 +2,8 @@
 # The Debian package: built by CPack from this build; every shared library that calda and the
 # Python module load belongs to a package its Depends names, or that one of those depends on, or
 # to an essential one; installed
-# with dpkg into a scratch root, its calda says its version, runs as the build's does, and its
-# module imports and steps.
+# with dpkg into a scratch root, its calda says its version, runs as the build's does, loads its
+# parts (a MAT file written, the server started), and its module imports and steps.
 #   tests/package/check-deb.sh BUILD_DIR
 set -euo pipefail
 build=$(realpath "$1")
@@ -45,6 +45,7 @@ check_libraries() {
   done
 }
 check_libraries "$build/calda"
+for part in "$build"/calda-web.so "$build"/calda-mat.so; do check_libraries "$part"; done
 for module in "$build"/python/calda/_calda*.so; do check_libraries "$module"; done
 
 # installed with dpkg into a scratch root (its own database; the dependencies are this machine's)
@@ -58,6 +59,15 @@ test "$(dpkg --root="$root" -s calda | sed -n 's/^Status: //p')" = "install ok i
 "$root/usr/bin/calda" run --until 30 --vars SupHtrOutTemp,DrumLevel --csv "$work/installed.csv"
 "$build/calda" run --until 30 --vars SupHtrOutTemp,DrumLevel --csv "$work/built.csv"
 cmp "$work/installed.csv" "$work/built.csv"
+# the parts it loads when needed: the MAT writer, and the server (started on a free port, then ended)
+"$root/usr/bin/calda" run --until 5 --mat "$work/installed.mat"
+test -s "$work/installed.mat"
+"$root/usr/bin/calda" serve --port 0 >"$work/serve.log" 2>&1 &
+server=$!
+for _ in $(seq 50); do grep -q 'http://127.0.0.1:' "$work/serve.log" && break; sleep 0.1; done
+kill "$server" 2>/dev/null || true
+wait "$server" 2>/dev/null || true
+grep -q 'interfaz del operador en http://127.0.0.1:' "$work/serve.log" || { cat "$work/serve.log" >&2; exit 1; }
 PYTHONPATH="$root/usr/lib/python3/dist-packages" /usr/bin/python3 -c '
 import calda, numpy
 rows = calda.Simulation(op=100).run(30, vars=["SupHtrOutTemp"])

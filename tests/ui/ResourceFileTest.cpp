@@ -204,4 +204,21 @@ TEST(ResourceFile, LoadsFromDiskNamingThePath) {
   EXPECT_EQ(f->panels.size(), 2u);
 }
 
+// The program's panels are compiled from their JSON at build time: what it starts with is what
+// parsing the same text gives, every field of every panel, control and menu item.
+TEST(ResourceFile, CompiledPanelsAreTheParsedText) {
+  const auto compiled = ui::EmbeddedResourceFile();
+  const auto parsed = ui::ParseResourceFile(ui::EmbeddedResourceText(), "Calda2Tst.uir (incorporado)");
+  ASSERT_EQ(compiled->panels.size(), parsed->panels.size());
+  for (std::size_t i = 0; i < parsed->panels.size(); ++i) {
+    const ui::PanelDef& a = compiled->panels[i];
+    const ui::PanelDef& b = parsed->panels[i];
+    ASSERT_EQ(a.controls.size(), b.controls.size()) << b.name;
+    for (std::size_t c = 0; c < b.controls.size(); ++c)
+      EXPECT_TRUE(a.controls[c] == b.controls[c]) << b.name << " control " << b.controls[c].id;
+  }
+  EXPECT_TRUE(*compiled == *parsed);
+  EXPECT_GT(parsed->menu.size(), 0u);
+}
+
 }  // namespace
