@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include <utility>
+
 #include "adaptive/C_sh2.h"
 #include "adaptive/c_ft.h"
 #include "control/C_br2.h"
@@ -39,6 +41,23 @@ void Notify(Engine& e, std::string_view title, std::string_view text) {
 }
 
 std::span<const StepFn> DefaultStageOrder() { return kStageOrder; }
+
+namespace {
+
+template <std::size_t... I>
+void RunDefaultStage(Plant& p, std::index_sequence<I...>) {
+  (kStageOrder[I](p), ...);
+}
+
+}  // namespace
+
+void EvaluateStage(std::span<const StepFn> order, Plant& p) {
+  if (order.data() == kStageOrder.data() && order.size() == kStageOrder.size()) {
+    RunDefaultStage(p, std::make_index_sequence<kStageOrder.size()>());
+    return;
+  }
+  for (StepFn module : order) module(p);
+}
 
 void UsePlant(Engine& e, std::span<const StepFn> order) {
   e.stageOrder = order;

@@ -91,6 +91,10 @@ void Notify(Engine& e, std::string_view title, std::string_view text);
 // The fixed call order of the plant modules and continuous controllers within one stage.
 std::span<const StepFn> DefaultStageOrder();
 
+// One stage of `order`: each module in turn. The program's own order is called directly, module by
+// module, rather than through its list of functions.
+void EvaluateStage(std::span<const StepFn> order, Plant& p);
+
 // Steps `order` instead of the program's plant (tests, experiments). Any other order than the
 // program's own leaves the missing modules' variables at zero, so the physical ranges of the plant
 // are not watched for it; the finite check of the states stays.

@@ -1,5 +1,7 @@
 #include "engine/alarms.h"
 
+#include <utility>
+
 #include "engine/Engine.h"
 
 namespace {
@@ -27,29 +29,43 @@ void Count(AlarmBook& book) {
   }
 }
 
+// Alarm i after a tick: raised when it crosses its limit, cleared when back by the deadband. Its
+// definition is known when compiling, so that its variables and limits are read directly.
+template <std::size_t I>
+bool EvaluateAlarm(AlarmBook& book, const Plant& p, double time) {
+  constexpr AlarmDef a = kAlarms[I];
+  // a value gone non-finite is the limits' to report: it is neither beyond a limit nor back
+  const double v = AlarmValue(a, p);
+  int& s = book.state[I];
+  const auto st = static_cast<AlarmState>(s);
+  const bool active = st == AlarmState::Unacked || st == AlarmState::Acked;
+  if (!active && Beyond(a, v)) {
+    s = static_cast<int>(AlarmState::Unacked);
+    book.raisedAt[I] = time;
+    Record(book, time, I, AlarmEventKind::Raised, v);
+    return true;
+  }
+  if (active && Back(a, v)) {
+    s = static_cast<int>(st == AlarmState::Acked ? AlarmState::Normal : AlarmState::ClearedUnacked);
+    Record(book, time, I, AlarmEventKind::Cleared, v);
+    return true;
+  }
+  return false;
+}
+
+// Every alarm in the order of the list.
+template <std::size_t... I>
+bool EvaluateEach(AlarmBook& book, const Plant& p, double time, std::index_sequence<I...>) {
+  bool changed = false;
+  ((changed = EvaluateAlarm<I>(book, p, time) || changed), ...);
+  return changed;
+}
+
 }  // namespace
 
 bool EvaluateAlarms(Engine& e) {
   AlarmBook& book = e.alarms;
-  bool changed = false;
-  for (std::size_t i = 0; i < kAlarmCount; ++i) {
-    const AlarmDef& a = kAlarms[i];
-    // a value gone non-finite is the limits' to report: it is neither beyond a limit nor back
-    const double v = AlarmValue(a, e.p);
-    int& s = book.state[i];
-    const auto st = static_cast<AlarmState>(s);
-    const bool active = st == AlarmState::Unacked || st == AlarmState::Acked;
-    if (!active && Beyond(a, v)) {
-      s = static_cast<int>(AlarmState::Unacked);
-      book.raisedAt[i] = e.SimTime;
-      Record(book, e.SimTime, i, AlarmEventKind::Raised, v);
-      changed = true;
-    } else if (active && Back(a, v)) {
-      s = static_cast<int>(st == AlarmState::Acked ? AlarmState::Normal : AlarmState::ClearedUnacked);
-      Record(book, e.SimTime, i, AlarmEventKind::Cleared, v);
-      changed = true;
-    }
-  }
+  const bool changed = EvaluateEach(book, e.p, e.SimTime, std::make_index_sequence<kAlarmCount>());
   if (changed) Count(book);
   return changed;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "core/registry.h"
 
@@ -18,10 +19,8 @@ bool Freeze(Engine& e, std::string_view name, double value, std::string_view rea
   return true;
 }
 
-}  // namespace
-
-bool CheckSimulationLimits(Engine& e) {
-  if (e.limitStop) return false;
+// The first violation, in the order the limits are listed: states, ranges, hold-ups.
+bool FindViolation(Engine& e) {
   for (const StateEntry& state : kStateRegistry) {
     const double x = e.p.*state.x;
     if (!std::isfinite(x)) return Freeze(e, state.name, x, "el estado dejó de ser un número finito");
@@ -35,4 +34,31 @@ bool CheckSimulationLimits(Engine& e) {
     if (rho * h.volume < std::fabs(e.p.*h.outflow) * e.SimDt) return Freeze(e, h.name, rho, h.reason);
   }
   return false;
+}
+
+// The same tests as FindViolation on the built-in lists, their members and bounds known when
+// compiling: true when none fails.
+template <std::size_t... S, std::size_t... R, std::size_t... H>
+bool WithinBuiltInLimits(const Plant& p, double dt, std::index_sequence<S...>, std::index_sequence<R...>,
+                         std::index_sequence<H...>) {
+  return (std::isfinite(p.*kStateRegistry[S].x) && ...) &&
+         ((kRangeLimits[R].lo <= p.*kRangeLimits[R].var && p.*kRangeLimits[R].var <= kRangeLimits[R].hi) &&
+          ...) &&
+         (!(p.*kHoldupLimits[H].dens * kHoldupLimits[H].volume < std::fabs(p.*kHoldupLimits[H].outflow) * dt) &&
+          ...);
+}
+
+}  // namespace
+
+bool CheckSimulationLimits(Engine& e) {
+  if (e.limitStop) return false;
+  // the engine's own plant is screened at once; a violation is then looked for in order
+  const bool builtIn = e.rangeLimits.data() == kRangeLimits.data() && e.rangeLimits.size() == kRangeLimits.size() &&
+                       e.holdupLimits.data() == kHoldupLimits.data() &&
+                       e.holdupLimits.size() == kHoldupLimits.size();
+  if (builtIn && WithinBuiltInLimits(e.p, e.SimDt, std::make_index_sequence<kStateCount>(),
+                                     std::make_index_sequence<kRangeLimits.size()>(),
+                                     std::make_index_sequence<kHoldupLimits.size()>()))
+    return false;
+  return FindViolation(e);
 }

@@ -85,7 +85,7 @@ void TestActions(Engine& e, TickReport& r) {
 void IntegrationStep(Engine& e) {
   BeginStep(e.p, e.rk);
   for (int stage = 1; stage <= 4; ++stage) {
-    for (StepFn module : e.stageOrder) module(e.p);
+    EvaluateStage(e.stageOrder, e.p);
     FinishStage(e.p, e.rk, stage, e.SimDt);
   }
 }

@@ -43,8 +43,7 @@ void Boil2(Plant& p) {
   const double hd = (p.FwFlow * p.EconEnth + hw * (Wdc - p.FwFlow)) / Wdc;
 
   // downcomer water density
-  double Td = 0.0;  // not used
-  fwstat(hd, p.DrumPress, p.DownCmrDens, Td);
+  p.DownCmrDens = fwstatRho(hd, p.DrumPress);
 
   // pump discharge enthalpy
   double hp = 0.0;

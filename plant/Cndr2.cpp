@@ -55,8 +55,6 @@ constexpr double kDrumMiscFactor = 2.0;  // drum auxiliary steam per unit reachi
 }  // namespace
 
 void Cndr2(Plant& p) {
-  double unused = 0.0;  // results of the property fits that this module does not use
-
   // condensate valve: the actuator state itself is held to [1, 5] (lower limit first); the
   // integrator builds the next stage from its saved state, so the hold is applied at every stage
   if (p.CondVlvPos < kVlvMin) p.CondVlvPos = kVlvMin;
@@ -67,8 +65,7 @@ void Cndr2(Plant& p) {
   destat(p.DtrStmDens, p.DtrWtrDens, p.DtrWtrEnth, p.DtrStmEnth, p.DtrPress);
 
   // condensate density at the valve: LP heater outlet enthalpy at the deaerator pressure
-  double rhov = 0.0;
-  cwstat(p.LpHtrEnth, p.DtrPress, rhov, unused);
+  const double rhov = cwstatRho(p.LpHtrEnth, p.DtrPress);
 
   // condenser pressure from the crossover pressure; exhaust enthalpy and hotwell density
   p.CondPress = kCondP0 + kCondP1 * p.CrossPress + kCondP2 * p.CrossPress * p.CrossPress;
@@ -84,8 +81,7 @@ void Cndr2(Plant& p) {
   cpstat(rhof, p.CondPmpDischPress, p.CondPmpOutEnth);
 
   // LP heater outlet temperature, °R
-  double Tl = 0.0;
-  cwstat(p.LpHtrEnth, p.CondVlvInPress, unused, Tl);
+  const double Tl = cwstatT(p.LpHtrEnth, p.CondVlvInPress);
 
   // extraction heat to the LP heater: each extraction condenses to saturated liquid at its
   // pressure, and the drains leave the cycle
@@ -99,8 +95,7 @@ void Cndr2(Plant& p) {
 
   // LP heater heat capacity in lb of water equivalent: water mass at the mean state plus the
   // metal M·c·T_metal/h_mean
-  double rhol = 0.0;
-  cwstat(p.LpHtrMeanEnth, p.LpHtrMeanPress, rhol, unused);
+  const double rhol = cwstatRho(p.LpHtrMeanEnth, p.LpHtrMeanPress);
   const double Cl = kHtrWaterVolume * rhol +
                     kHtrMetalMass * kHtrMetalCp * (kHtrMetalTempFactor * Tl) / p.LpHtrMeanEnth;
 

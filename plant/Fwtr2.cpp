@@ -41,9 +41,6 @@ constexpr double kDrainThreshold = 493.03;
 }  // namespace
 
 void Fwtr2(Plant& p) {
-  double unusedT = 0.0;  // results of the property fits that this module does not use
-  double unusedRho = 0.0;
-
   // feedwater valve: the actuator state itself is held to [1, 5] (lower limit first), then the
   // opening fraction 0 to 1. c_fw gives the state its rate later in the stage; the hold is applied
   // again at every stage
@@ -52,7 +49,7 @@ void Fwtr2(Plant& p) {
   const double a = (p.FwVlvPos - kValveMin) / (kValveMax - kValveMin);
 
   // water density at the economizer outlet, at drum pressure
-  fwstat(p.EconEnth, p.DrumPress, p.EconWtrDens, unusedT);
+  p.EconWtrDens = fwstatRho(p.EconEnth, p.DrumPress);
 
   // pumps and line: the spray flows and the leak-off are taken at the pump discharge
   double Pm = 0.0, Pv = 0.0, Ph = 0.0, eta = 0.0;
@@ -63,8 +60,7 @@ void Fwtr2(Plant& p) {
   fpstat(p.DtrWtrDens, Pm, p.FwPmpOutEnth);
 
   // HP heater outlet water temperature
-  double Th = 0.0;
-  fwstat(p.HpHtrEnth, Ph, unusedRho, Th);
+  const double Th = fwstatT(p.HpHtrEnth, Ph);
 
   // heat the three extractions give the HP heater: steam in, condensed drains out, Btu/s
   const double Qh = p.HpExtFlow * p.HpTurbExhEnth + p.IpExt1Flow * p.IpExt1Enth +
@@ -83,9 +79,9 @@ void Fwtr2(Plant& p) {
   p.LpHtrMeanPress = 0.5 * (p.CondPmpDischPress + p.CondVlvInPress);
   p.LpHtrMeanEnth = 0.5 * (p.CondPmpOutEnth + p.LpHtrEnth);
 
-  double rhoem = 0.0, rhohm = 0.0;
+  double rhoem = 0.0;
   fwstat(hem, Pem, rhoem, p.EconMeanTemp);
-  fwstat(hhm, Phm, rhohm, unusedT);
+  const double rhohm = fwstatRho(hhm, Phm);
 
   // heat capacities in lb of water equivalent: water mass plus metal M·c·T_metal/h_mean; the
   // heater's metal runs 5 % above its outlet water temperature (in °R)

@@ -100,11 +100,20 @@ std::optional<std::string> CallProblem(const Runtime& rt, const char* call, int 
                                        bool needsValue) {
   const PanelDef* p = rt.panelDef(handle);
   if (!p) return std::string(call) + ": no hay ningún panel cargado con el manejador " + std::to_string(handle);
-  const ControlDef* c = p->find(control);
+  // the runtime's index of the panel's ids: the same control as p->find(control), the first of
+  // that id, without searching the panel's list
+  const ControlDef* c = rt.controlDef(handle, control);
   if (!c) return std::string(call) + ": el " + Where(*p) + " no tiene el control " + std::to_string(control);
   if (needsValue && c->type == DataType::None)
     return std::string(call) + ": " + Where(*p, control) + ": es " + KindNoun(c->kind) + ", no tiene valor";
   return std::nullopt;
+}
+
+// Whether a call that needs a control's value can go ahead on what the runtime found: a control,
+// of a kind that has a value. Otherwise CallProblem says why.
+template <class ControlState>
+bool HasValue(const ControlState* cs) {
+  return cs && cs->def->type != DataType::None;
 }
 
 }  // namespace
@@ -261,14 +270,18 @@ int Runtime::HidePanel(int handle) {
 }
 
 int Runtime::GetCtrlVal(int handle, int id, double& out) const {
-  if (auto problem = CallProblem(*this, "GetCtrlVal", handle, id, true)) return fail(std::move(*problem));
-  out = control(handle, id)->value;
+  const ControlState* cs = control(handle, id);
+  if (!HasValue(cs))
+    if (auto problem = CallProblem(*this, "GetCtrlVal", handle, id, true)) return fail(std::move(*problem));
+  out = cs->value;
   return 0;
 }
 
 int Runtime::GetCtrlVal(int handle, int id, int& out) const {
-  if (auto problem = CallProblem(*this, "GetCtrlVal", handle, id, true)) return fail(std::move(*problem));
-  const double v = std::trunc(control(handle, id)->value);
+  const ControlState* cs = control(handle, id);
+  if (!HasValue(cs))
+    if (auto problem = CallProblem(*this, "GetCtrlVal", handle, id, true)) return fail(std::move(*problem));
+  const double v = std::trunc(cs->value);
   if (!(v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX)))
     return fail("GetCtrlVal: " + Where(*panelDef(handle), id) + ": el valor " + FormatNumber(v) +
                 " no cabe en un int");
@@ -277,8 +290,10 @@ int Runtime::GetCtrlVal(int handle, int id, int& out) const {
 }
 
 int Runtime::SetCtrlVal(int handle, int id, double v) {
-  if (auto problem = CallProblem(*this, "SetCtrlVal", handle, id, true)) return fail(std::move(*problem));
-  control(handle, id)->value = v;
+  ControlState* cs = control(handle, id);
+  if (!HasValue(cs))
+    if (auto problem = CallProblem(*this, "SetCtrlVal", handle, id, true)) return fail(std::move(*problem));
+  cs->value = v;
   if (onWrite) onWrite(handle, id, false);
   return 0;
 }
@@ -286,15 +301,19 @@ int Runtime::SetCtrlVal(int handle, int id, double v) {
 int Runtime::SetCtrlVal(int handle, int id, int v) { return SetCtrlVal(handle, id, static_cast<double>(v)); }
 
 int Runtime::SetInputMode(int handle, int id, int mode) {
-  if (auto problem = CallProblem(*this, "SetInputMode", handle, id, false)) return fail(std::move(*problem));
-  control(handle, id)->enabled = mode != 0;
+  ControlState* cs = control(handle, id);
+  if (!cs)
+    if (auto problem = CallProblem(*this, "SetInputMode", handle, id, false)) return fail(std::move(*problem));
+  cs->enabled = mode != 0;
   return 0;
 }
 
 int Runtime::PlotStripChart(int handle, int id, const double* values, int count, int start, int skip,
                             int dataType) {
-  if (auto problem = CallProblem(*this, "PlotStripChart", handle, id, false)) return fail(std::move(*problem));
-  ControlState& cs = *control(handle, id);
+  ControlState* found = control(handle, id);
+  if (!found)
+    if (auto problem = CallProblem(*this, "PlotStripChart", handle, id, false)) return fail(std::move(*problem));
+  ControlState& cs = *found;
   // the message is composed only on a failure: a plotted point allocates nothing
   auto at = [&] { return "PlotStripChart: " + Where(*panelDef(handle), id); };
   if (cs.def->kind != ControlKind::StripChart)
