@@ -26,6 +26,7 @@ test: build
 bench: build
 	$(BUILD)/calda_bench
 	PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/python_bench.py $(realpath $(BUILD))
+	/usr/bin/python3 bench/figures.py $(realpath $(BUILD))
 
 # Installs under PREFIX (the program, its manual page and bash completion, the Python module).
 PREFIX ?= /usr/local

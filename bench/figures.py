@@ -1,0 +1,121 @@
+"""The performance figures, each beside its goal and, where a ratio says more than a time, beside a
+reference measured in the same run (run by `make bench`):
+
+- the tick on the real path (the panels' timer event, the step, the display refresh, the limits)
+  and the engine's tick alone, in microseconds and as a multiple of real time (a tick is 0.1 s);
+- an adaptive controller sample at the largest structure (NA = NB = 3, NK = 10) and the
+  pole-placement synthesis, and the sample as a multiple of the tick;
+- heap allocations per tick on the real path;
+- a 3600 s `calda run` as a whole process (start-up included), and the start-up alone
+  (`calda run --until 0`, and with the panels loaded), against a process that does nothing;
+- the sweep's parallel efficiency at each thread count (its time at one thread measured in the same
+  run), at most the machine's cores.
+
+    python3 bench/figures.py build/default
+"""
+
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def bench_json(build, pattern, repetitions):
+    """Runs calda_bench on the benchmarks matching `pattern`; returns {name: median real time (ns)} and
+    {name: counters} (of the median aggregate)."""
+    with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as f:
+        out = f.name
+    try:
+        subprocess.run([os.path.join(build, "calda_bench"), f"--benchmark_filter={pattern}",
+                        f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true",
+                        f"--benchmark_out={out}", "--benchmark_out_format=json"],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(out) as f:
+            data = json.load(f)
+    finally:
+        os.unlink(out)
+    times, counters = {}, {}
+    for b in data["benchmarks"]:
+        if repetitions > 1 and b.get("aggregate_name") != "median":
+            continue
+        name = b["run_name"]
+        scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+        times[name] = b["real_time"] * scale
+        counters[name] = {k: v for k, v in b.items() if isinstance(v, (int, float))}
+    return times, counters
+
+
+def process_time(argv, repeats):
+    """The median wall time of a whole process, in seconds (its output thrown away)."""
+    times = []
+    for _ in range(repeats):
+        t = time.perf_counter()
+        subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        times.append(time.perf_counter() - t)
+    return statistics.median(times)
+
+
+def main():
+    build = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else "build/default")
+    calda = os.path.join(build, "calda")
+    rows = []
+
+    def row(what, value, goal="", ratio=""):
+        rows.append((what, value, goal, ratio))
+
+    times, counters = bench_json(build, "BM_ConsoleTick|BM_Tick$|BM_AdaptiveSample|BM_PolePlacement", 9)
+    tick = times["BM_ConsoleTick"] / 1e3
+    row("tick, real path (panels, display, limits)", f"{tick:.2f} µs", "≤ 2.0 µs", f"{1e5 / tick:,.0f}× real time")
+    engine = times["BM_Tick"] / 1e3
+    row("tick, engine alone", f"{engine:.2f} µs", "", f"{1e5 / engine:,.0f}× real time")
+    sample = times["BM_AdaptiveSample"] / 1e3
+    row("adaptive sample, NA = NB = 3, NK = 10", f"{sample:.2f} µs", "≤ 8 µs", f"{sample / tick:.2f} ticks")
+    design = times["BM_PolePlacement"] / 1e3
+    row("pole-placement synthesis, nd = 13", f"{design:.2f} µs", "", f"{design / sample:.0%} of the sample")
+
+    _, alloc = bench_json(build, "BM_Allocations", 1)
+    per_tick = {k: v for k, v in alloc.get("BM_Allocations", {}).items() if "alloc" in k}
+    row("heap allocations per tick", ", ".join(f"{k} {v:g}" for k, v in sorted(per_tick.items())) or "?", "0")
+
+    with tempfile.TemporaryDirectory() as tmp:
+        csv = os.path.join(tmp, "hora.csv")
+        nothing = process_time(["/bin/true"], 15)
+        hour = process_time([calda, "run", "--until", "3600", "--csv", csv], 15)
+        row("calda run --until 3600 (whole process)", f"{hour * 1e3:.1f} ms", "≤ 85 ms", f"{3600 / hour:,.0f}× real time")
+        start = process_time([calda, "run", "--until", "0", "--csv", csv], 25)
+        row("start-up: calda run --until 0", f"{start * 1e3:.2f} ms", "≤ 5 ms",
+            f"{start / nothing:.1f}× /bin/true ({nothing * 1e3:.2f} ms); {start / hour:.1%} of the hour")
+        panels = process_time([calda, "run", "--until", "0", "--at", "0:StartFun", "--csv", csv], 25)
+        row("start-up with the panels loaded", f"{panels * 1e3:.2f} ms", "≤ 5 ms", f"{panels / nothing:.1f}× /bin/true")
+
+    cores = os.cpu_count() or 1
+    sweep, sweep_counters = bench_json(build, "BM_Sweep", 1)
+    by_threads = {}
+    for name in sweep:
+        m = re.match(r"BM_Sweep\w*/(\d+)", name)
+        if m:
+            by_threads.setdefault(int(m.group(1)), name)
+    one = sweep[by_threads[1]] if 1 in by_threads else None
+    for threads in sorted(by_threads):
+        name = by_threads[threads]
+        used = min(threads, cores)
+        c = sweep_counters[name]
+        eff = c.get("efficiency")
+        if eff is None and one:
+            eff = one / sweep[name] / used
+        rate = c.get("runs_per_s")
+        row(f"sweep, {threads} threads ({used} cores)", f"{rate:.1f} runs/s" if rate else "",
+            "≥ 85 % at 16" if threads == 16 else "", f"{eff:.0%} efficient" if eff is not None else "")
+
+    width = [max(len(r[i]) for r in rows) for i in range(4)]
+    print(f"\nFigures ({cores} cores)")
+    for r in rows:
+        print("  " + "  ".join(r[i].ljust(width[i]) for i in range(4)).rstrip())
+
+
+if __name__ == "__main__":
+    main()
