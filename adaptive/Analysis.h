@@ -16,8 +16,8 @@ int MatrixMul(const double* X, const double* Y, int rowsX, int colsX, int colsY,
 // result that is not finite. Matrices up to kStackInverseMax on a side are inverted without the
 // heap.
 //
-// The order of operations is fixed, so that the result is the same to the last bit on every build
-// (no blocking, no vector library, no fused multiply-add):
+// Every element of the result is the one that this order of operations gives, to the last bit, on
+// every build (no fused multiply-add; the vector instructions of a wider target change no bit):
 //  1. LU with partial pivoting, unblocked, on a copy a of in: for k = 0 .. n-1, the pivot row p is
 //     the first i >= k of largest |a[i][k]|; rows k and p are swapped whole; then for i = k+1 ..
 //     n-1 in order, l = a[i][k] / a[k][k] is stored in a[i][k] and, for j = k+1 .. n-1 in order,
@@ -26,6 +26,9 @@ int MatrixMul(const double* X, const double* Y, int rowsX, int colsX, int colsY,
 //     that P sends e_c to, y[f] = 1, and for i = f+1 .. n-1, y[i] = 0 - sum of l[i][j] * y[j]
 //     subtracted for j = f .. i-1 in order. Back: for i = n-1 down to 0, x[i] = (y[i] - the sum of
 //     u[i][j] * x[j] subtracted for j = i+1 .. n-1 in order) / u[i][i].
+// The work is not all done as written: columns are solved side by side, a term with an exactly
+// zero factor is skipped and a division by exactly 1 is not made, where Analysis.cpp shows that
+// this changes no bit of an accepted result and accepts or refuses the same matrices.
 inline constexpr int kStackInverseMax = 40;
 int InvMatrix(const double* in, int size, double* out);
 

@@ -108,16 +108,17 @@ SynthesisResult PolePlacement(RstDesign& d, std::span<const double> theta) {
   Convolve(d.Am.data(), nd + 1, d.One.data(), nd, d.DioRhs.data());
   Sub1D(d.DioRhs.data(), d.A.data(), NA + 1, d.DioRhs.data());
 
-  // Sylvester matrix: rows of A shifted for r1 .. r_{nd-1}, rows of q^-(NK+1) B for s0 .. s_{nd-1};
-  // column j is the coefficient of q^-(j+1)
-  Clear1D(M, m * m);
+  // Sylvester matrix M: rows of A shifted for r1 .. r_{nd-1}, rows of q^-(NK+1) B for s0 ..
+  // s_{nd-1}; column j is the coefficient of q^-(j+1). It is written transposed, straight into MT
+  // (MT[c][r] = M[r][c]).
+  Clear1D(MT, m * m);
   for (int i = 0; i <= nd - 2; ++i)
-    for (int j = 0; j <= NA; ++j) M[i * m + i + j] = d.A[j];
+    for (int j = 0; j <= NA; ++j) MT[(i + j) * m + i] = d.A[j];
   for (int i = 0; i <= nd - 1; ++i)
-    for (int j = 0; j < NB; ++j) M[(nd - 1 + i) * m + i + NK + j] = d.B[j];
+    for (int j = 0; j < NB; ++j) MT[(i + NK + j) * m + nd - 1 + i] = d.B[j];
 
-  // M^T x = rhs[1 ..]: x = (r1 .. r_{nd-1}, s0 .. s_{nd-1})
-  Transpose(M, m, m, MT);
+  // M^T x = rhs[1 ..]: x = (r1 .. r_{nd-1}, s0 .. s_{nd-1}); the inverse goes to M, which the
+  // synthesis leaves cleared like MT
   const int inverted = InvMatrix(MT, m, M);
   if (inverted == kAnalysisOk) MatrixMul(M, d.DioRhs.data() + 1, m, m, 1, d.DioSol.data() + 1);
   Clear1D(M, m * m);

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "tests/support/alloc_counter.h"
@@ -95,6 +98,86 @@ TEST(Analysis, SingularMatrixIsRefusedAndTheOutputUntouched) {
   ASSERT_EQ(InvMatrix(a, 2, out), kAnalysisOk);
   const double big = std::ldexp(1.0, 100);
   EXPECT_EQ(std::vector<double>(out, out + 4), (std::vector<double>{1, -1, -big, 2 * big}));
+}
+
+// Row swaps at the first three steps (the pivots 2 of -2 and -2, 2 of 2 and 0, 1 of 1 and 1 are
+// rows 1, 2 and 3), and every rounding exact: the inverse is the exact one.
+TEST(Analysis, InverseAfterRowSwapsIsExact) {
+  const double a[] = {0, 0, 1, 4, -2, -1, 4, 0, 0, 2, -1, 0, -2, 0, 0, 2};
+  const double want[] = {7.0 / 32, -1.0 / 16, -1.0 / 32, -7.0 / 16, 1.0 / 16, 1.0 / 8,
+                         9.0 / 16, -1.0 / 8,  1.0 / 8,   1.0 / 4,   1.0 / 8,  -1.0 / 4,
+                         7.0 / 32, -1.0 / 16, -1.0 / 32, 1.0 / 16};
+  double out[16];
+  ASSERT_EQ(InvMatrix(a, 4, out), kAnalysisOk);
+  EXPECT_EQ(std::vector<double>(out, out + 16), std::vector<double>(want, want + 16));
+}
+
+// The order of operations of Analysis.h, as written there, one column at a time.
+int StatedOrderInverse(const std::vector<double>& in, int n, std::vector<double>& out) {
+  std::vector<double> a = in;
+  std::vector<int> perm(n);
+  for (int i = 0; i < n; ++i) perm[i] = i;
+  for (int k = 0; k < n; ++k) {
+    int p = k;
+    for (int i = k + 1; i < n; ++i)
+      if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;
+    if (a[p * n + k] == 0.0) return kAnalysisSingular;
+    for (int j = 0; j < n; ++j) std::swap(a[k * n + j], a[p * n + j]);
+    std::swap(perm[k], perm[p]);
+    for (int i = k + 1; i < n; ++i) {
+      const double l = a[i * n + k] / a[k * n + k];
+      a[i * n + k] = l;
+      for (int j = k + 1; j < n; ++j) a[i * n + j] = a[i * n + j] - l * a[k * n + j];
+    }
+  }
+  std::vector<double> x(in.size()), y(n), col(n);
+  for (int c = 0; c < n; ++c) {
+    int f = 0;
+    while (perm[f] != c) ++f;
+    for (int i = 0; i < n; ++i) y[i] = i == f ? 1.0 : 0.0;
+    for (int i = f + 1; i < n; ++i) {
+      double v = 0.0;
+      for (int j = f; j < i; ++j) v = v - a[i * n + j] * y[j];
+      y[i] = v;
+    }
+    for (int i = n - 1; i >= 0; --i) {
+      double v = y[i];
+      for (int j = i + 1; j < n; ++j) v = v - a[i * n + j] * col[j];
+      col[i] = v / a[i * n + i];
+    }
+    for (int i = 0; i < n; ++i) x[i * n + c] = col[i];
+  }
+  for (double v : x)
+    if (!std::isfinite(v)) return kAnalysisSingular;
+  out = x;
+  return kAnalysisOk;
+}
+
+// The inverse is computed by vectors, with the substitutions' rows in chunks, skipping exactly
+// zero terms and divisions by 1: it is still the stated order's, to the last bit, and it refuses
+// the same matrices. Every size up to beyond the stack bound (all vector tails and chunkings), row
+// swaps, sparse rows with zeros of both signs and unit pivots, and entries that are not finite.
+TEST(Analysis, InverseIsTheStatedOrderToTheLastBit) {
+  std::mt19937 rng(11);
+  const auto uniform = [&] { return static_cast<double>(rng()) / 4294967296.0 * 2.0 - 1.0; };
+  const double sparse[] = {0.0, 0.0, 0.0, 0.0, -0.0, 1.0, -1.0, 0.5, 3.0, 1e-300, 1e300};
+  int accepted = 0, cases = 0;
+  for (int n = 1; n <= 41; ++n) {
+    for (int kind = 0; kind < 4; ++kind) {
+      std::vector<double> a(static_cast<std::size_t>(n) * n);
+      for (double& v : a) v = kind == 0 ? uniform() : sparse[rng() % 11];
+      if (kind >= 1)
+        for (int i = 0; i < n; ++i) a[i * n + (i + 3 * kind) % n] = rng() % 2 ? 1.0 : uniform();
+      if (kind == 3) a[rng() % a.size()] = rng() % 2 ? INFINITY : NAN;
+      std::vector<double> want(a.size(), 7.0), got(a.size(), 7.0);
+      const int stated = StatedOrderInverse(a, n, want);
+      ASSERT_EQ(InvMatrix(a.data(), n, got.data()), stated) << n << " " << kind;
+      ASSERT_EQ(std::memcmp(want.data(), got.data(), a.size() * sizeof(double)), 0) << n << " " << kind;
+      accepted += stated == kAnalysisOk;
+      ++cases;
+    }
+  }
+  EXPECT_GT(accepted, cases / 2);  // most are invertible: the comparison is of results
 }
 
 TEST(Analysis, ProductAndInverseOfDesignSizeUseNoHeap) {
