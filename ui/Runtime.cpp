@@ -432,8 +432,7 @@ int Runtime::RunUserInterface() {
       timing = true;
       period = wanted;
       if (now >= nextTick) {
-        postTick();
-        dispatchPending();
+        tick();
         if (onLoop) onLoop();
         nextTick += step;
         if (nextTick <= now) nextTick = now + step;  // after a stall, do not tick in a burst
@@ -561,21 +560,22 @@ void Runtime::postJob(std::function<void()> job) {
   queueCv_.notify_all();
 }
 
+Runtime::Dispatching::~Dispatching() {
+  std::lock_guard lock(rt.queueMutex_);
+  rt.dispatching_ = false;
+}
+
 int Runtime::dispatchPending() {
   {
     std::lock_guard lock(queueMutex_);
     if (dispatching_) return 0;
     dispatching_ = true;
   }
-  // Reset even when a callback throws, so that the next dispatch is not refused for ever.
-  struct Done {
-    Runtime& rt;
-    ~Done() {
-      std::lock_guard lock(rt.queueMutex_);
-      rt.dispatching_ = false;
-    }
-  } done{*this};
+  const Dispatching done{*this};
+  return runQueued();
+}
 
+int Runtime::runQueued() {
   int ran = 0;
   for (;;) {
     Event e;
@@ -630,26 +630,29 @@ void Runtime::run(Event& e) {
     case Event::Job:
       if (e.job && *e.job) (*e.job)();
       return;
-    case Event::Tick: {
-      // Panels loaded by a timer callback get their first tick next time. The timers of the
-      // loaded panels are listed once, and again only when panels have been loaded since.
-      const std::size_t loaded = panels_.size();
-      if (timersFor_ != loaded) {
-        timers_.clear();
-        for (std::size_t i = 0; i < loaded; ++i)
-          for (const ControlDef& c : panels_[i].def->controls)
-            if (c.kind == ControlKind::Timer)
-              if (ControlCallback cb = controlCallback(c.callback)) timers_.push_back({static_cast<int>(i) + 1, c.id, cb});
-        timersFor_ = loaded;
-      }
-      // by index and count: a callback that loads panels leaves this tick's list as it was
-      const std::size_t count = timers_.size();
-      for (std::size_t k = 0; k < count; ++k) {
-        const TimerEntry t = timers_[k];
-        t.callback(program_, t.panel, t.control, EVENT_TIMER_TICK);
-      }
+    case Event::Tick:
+      runTimers();
       return;
-    }
+  }
+}
+
+void Runtime::runTimers() {
+  // Panels loaded by a timer callback get their first tick next time. The timers of the loaded
+  // panels are listed once, and again only when panels have been loaded since.
+  const std::size_t loaded = panels_.size();
+  if (timersFor_ != loaded) {
+    timers_.clear();
+    for (std::size_t i = 0; i < loaded; ++i)
+      for (const ControlDef& c : panels_[i].def->controls)
+        if (c.kind == ControlKind::Timer)
+          if (ControlCallback cb = controlCallback(c.callback)) timers_.push_back({static_cast<int>(i) + 1, c.id, cb});
+    timersFor_ = loaded;
+  }
+  // by index and count: a callback that loads panels leaves this tick's list as it was
+  const std::size_t count = timers_.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const TimerEntry t = timers_[k];
+    t.callback(program_, t.panel, t.control, EVENT_TIMER_TICK);
   }
 }
 
@@ -668,8 +671,25 @@ std::optional<std::string> Runtime::pickMenu(std::string_view callback) {
 }
 
 void Runtime::tick() {
-  postTick();
-  dispatchPending();
+  {
+    std::unique_lock lock(queueMutex_);
+    if (dispatching_ || !queue_.empty()) {
+      // Behind what is queued, or inside a callback: the tick takes its turn in the queue.
+      lock.unlock();
+      postTick();
+      dispatchPending();
+      return;
+    }
+    // Nothing queued and nobody dispatching: the tick would be the queue's only event and run at
+    // once, so it runs without passing through the queue. Taking the dispatch here, under the lock
+    // that posting takes, keeps an event posted from now on behind the tick, as it would be.
+    dispatching_ = true;
+  }
+  // What posting the tick would have woken (RunUserInterface waiting on another thread).
+  queueCv_.notify_all();
+  const Dispatching done{*this};
+  runTimers();
+  runQueued();  // then what was posted while the tick ran, in order
 }
 
 std::optional<std::string> Runtime::commitNow(int handle, int id, OperatorInput input) {

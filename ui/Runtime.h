@@ -253,6 +253,16 @@ class Runtime {
   const ControlState* control(int handle, int id) const;
   int fail(std::string message) const;
   void run(Event& e);
+  void runTimers();  // one timer tick: the timer callbacks of the loaded panels
+  // Runs the queued events, each taken under the lock, until the queue is empty; how many ran.
+  // Only the holder of the dispatch (below) calls it.
+  int runQueued();
+  // Holds the dispatch taken (dispatching_ set under the lock) and gives it back when it ends,
+  // even when a callback throws, so that the next dispatch is not refused for ever.
+  struct Dispatching {
+    Runtime& rt;
+    ~Dispatching();
+  };
   ControlCallback controlCallback(const std::string& name) const;
   MenuCallback menuCallback(const std::string& name) const;
 
