@@ -158,36 +158,41 @@ Runtime::Runtime(std::shared_ptr<const ResourceFile> file, std::span<const Callb
 
 // ---- lookups ----
 
-Runtime::PanelState* Runtime::panel(int handle) {
-  return const_cast<PanelState*>(std::as_const(*this).panel(handle));
-}
-
-const Runtime::PanelState* Runtime::panel(int handle) const {
-  if (handle < 1 || static_cast<std::size_t>(handle) > panels_.size()) return nullptr;
-  return &panels_[static_cast<std::size_t>(handle) - 1];
-}
-
-Runtime::ControlState* Runtime::control(int handle, int id) {
-  return const_cast<ControlState*>(std::as_const(*this).control(handle, id));
-}
-
-const Runtime::ControlState* Runtime::control(int handle, int id) const {
-  const PanelState* p = panel(handle);
-  if (!p) return nullptr;
-  if (!p->byId.empty()) {
-    if (id < 0 || static_cast<std::size_t>(id) >= p->byId.size()) return nullptr;
-    const int at = p->byId[static_cast<std::size_t>(id)];
-    return at ? &p->controls[static_cast<std::size_t>(at) - 1] : nullptr;
-  }
-  for (const ControlState& c : p->controls)
-    if (c.def->id == id) return &c;
-  return nullptr;
-}
+// panel() and control() are defined in the header: the display refresh finds some hundred
+// controls a second through them.
 
 int Runtime::fail(std::string message) const {
   ++callErrors_;
   lastCallError_ = std::move(message);
   return kError;
+}
+
+// Out of the way of the calls that go ahead (the display refresh makes some hundred a second), so
+// that they carry none of the messages' work.
+bool Runtime::refused(const char* call, int handle, int id, bool needsValue) const {
+  if (auto problem = CallProblem(*this, call, handle, id, needsValue)) {
+    fail(std::move(*problem));
+    return true;
+  }
+  return false;
+}
+
+int Runtime::chartRefused(int handle, int id, const double* values, int count, int start, int skip,
+                          int dataType) {
+  const ControlState& cs = *control(handle, id);
+  auto at = [&] { return "PlotStripChart: " + Where(*panelDef(handle), id); };
+  if (cs.def->kind != ControlKind::StripChart)
+    return fail(at() + ": es " + KindNoun(cs.def->kind) + ", no un gráfico");
+  if (dataType != kDoubleData)
+    return fail(at() + ": solo se admiten datos double (tipo 4), no el tipo " + std::to_string(dataType));
+  if (!values) return fail(at() + ": no se han dado valores");
+  const ChartRing& ring = cs.chart;
+  if (count <= 0 || count % ring.traces != 0)
+    return fail(at() + ": se dieron " + std::to_string(count) +
+                " valores; deben ser un múltiplo positivo del número de trazas (" + std::to_string(ring.traces) +
+                ")");
+  return fail(at() + ": inicio (" + std::to_string(start) + ") y salto (" + std::to_string(skip) +
+              ") no pueden ser negativos");
 }
 
 ControlCallback Runtime::controlCallback(const std::string& name) const {
@@ -271,16 +276,14 @@ int Runtime::HidePanel(int handle) {
 
 int Runtime::GetCtrlVal(int handle, int id, double& out) const {
   const ControlState* cs = control(handle, id);
-  if (!HasValue(cs))
-    if (auto problem = CallProblem(*this, "GetCtrlVal", handle, id, true)) return fail(std::move(*problem));
+  if (!HasValue(cs) && refused("GetCtrlVal", handle, id, true)) return kError;
   out = cs->value;
   return 0;
 }
 
 int Runtime::GetCtrlVal(int handle, int id, int& out) const {
   const ControlState* cs = control(handle, id);
-  if (!HasValue(cs))
-    if (auto problem = CallProblem(*this, "GetCtrlVal", handle, id, true)) return fail(std::move(*problem));
+  if (!HasValue(cs) && refused("GetCtrlVal", handle, id, true)) return kError;
   const double v = std::trunc(cs->value);
   if (!(v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX)))
     return fail("GetCtrlVal: " + Where(*panelDef(handle), id) + ": el valor " + FormatNumber(v) +
@@ -291,8 +294,7 @@ int Runtime::GetCtrlVal(int handle, int id, int& out) const {
 
 int Runtime::SetCtrlVal(int handle, int id, double v) {
   ControlState* cs = control(handle, id);
-  if (!HasValue(cs))
-    if (auto problem = CallProblem(*this, "SetCtrlVal", handle, id, true)) return fail(std::move(*problem));
+  if (!HasValue(cs) && refused("SetCtrlVal", handle, id, true)) return kError;
   cs->value = v;
   if (onWrite) onWrite(handle, id, false);
   return 0;
@@ -302,8 +304,7 @@ int Runtime::SetCtrlVal(int handle, int id, int v) { return SetCtrlVal(handle, i
 
 int Runtime::SetInputMode(int handle, int id, int mode) {
   ControlState* cs = control(handle, id);
-  if (!cs)
-    if (auto problem = CallProblem(*this, "SetInputMode", handle, id, false)) return fail(std::move(*problem));
+  if (!cs && refused("SetInputMode", handle, id, false)) return kError;
   cs->enabled = mode != 0;
   return 0;
 }
@@ -311,24 +312,12 @@ int Runtime::SetInputMode(int handle, int id, int mode) {
 int Runtime::PlotStripChart(int handle, int id, const double* values, int count, int start, int skip,
                             int dataType) {
   ControlState* found = control(handle, id);
-  if (!found)
-    if (auto problem = CallProblem(*this, "PlotStripChart", handle, id, false)) return fail(std::move(*problem));
+  if (!found && refused("PlotStripChart", handle, id, false)) return kError;
   ControlState& cs = *found;
-  // the message is composed only on a failure: a plotted point allocates nothing
-  auto at = [&] { return "PlotStripChart: " + Where(*panelDef(handle), id); };
-  if (cs.def->kind != ControlKind::StripChart)
-    return fail(at() + ": es " + KindNoun(cs.def->kind) + ", no un gráfico");
-  if (dataType != kDoubleData)
-    return fail(at() + ": solo se admiten datos double (tipo 4), no el tipo " + std::to_string(dataType));
-  if (!values) return fail(at() + ": no se han dado valores");
   ChartRing& ring = cs.chart;
-  if (count <= 0 || count % ring.traces != 0)
-    return fail(at() + ": se dieron " + std::to_string(count) +
-                " valores; deben ser un múltiplo positivo del número de trazas (" + std::to_string(ring.traces) +
-                ")");
-  if (start < 0 || skip < 0)
-    return fail(at() + ": inicio (" + std::to_string(start) + ") y salto (" + std::to_string(skip) +
-                ") no pueden ser negativos");
+  if (cs.def->kind != ControlKind::StripChart || dataType != kDoubleData || !values || count <= 0 ||
+      count % ring.traces != 0 || start < 0 || skip < 0)
+    return chartRefused(handle, id, values, count, start, skip, dataType);
 
   const std::size_t traces = static_cast<std::size_t>(ring.traces);
   const std::size_t history = static_cast<std::size_t>(ring.history);
@@ -340,7 +329,7 @@ int Runtime::PlotStripChart(int handle, int id, const double* values, int count,
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     ring.stamps[ring.head] = chartClock ? chartClock() : kNone;
     ring.refs[ring.head] = chartReference ? chartReference(handle, id) : kNone;
-    ring.head = (ring.head + 1) % history;
+    if (++ring.head == history) ring.head = 0;
     ring.count = std::min(ring.count + 1, history);
     ++ring.total;
   }
