@@ -19,11 +19,22 @@ double TrendCsv::value(std::size_t i) const {
 }
 
 void TrendCsv::row(std::ostream& out) const {
+  // The row is put together here and handed to the stream in one write (a few for a row of
+  // hundreds of columns), not a write per number and per comma.
+  constexpr std::size_t kLine = 2048;
+  char line[kLine];
+  std::size_t used = 0;
   char buf[64];
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (i) out.put(',');
     const std::string_view text = ShortestChars(value(i), buf);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (used + 1 + text.size() + 1 > kLine) {  // the comma, the number, and the end of line
+      out.write(line, static_cast<std::streamsize>(used));
+      used = 0;
+    }
+    if (i) line[used++] = ',';
+    text.copy(line + used, text.size());
+    used += text.size();
   }
-  out.put('\n');
+  line[used++] = '\n';
+  out.write(line, static_cast<std::streamsize>(used));
 }

@@ -44,16 +44,19 @@ std::span<const StepFn> DefaultStageOrder() { return kStageOrder; }
 
 namespace {
 
+// The modules before FaultedActuators, which is last.
 template <std::size_t... I>
 void RunDefaultStage(Plant& p, std::index_sequence<I...>) {
   (kStageOrder[I](p), ...);
 }
+static_assert(kStageOrder.back() == &FaultedActuators);
 
 }  // namespace
 
-void EvaluateStage(std::span<const StepFn> order, Plant& p) {
+void EvaluateStage(std::span<const StepFn> order, Plant& p, bool actuatorFaults) {
   if (order.data() == kStageOrder.data() && order.size() == kStageOrder.size()) {
-    RunDefaultStage(p, std::make_index_sequence<kStageOrder.size()>());
+    RunDefaultStage(p, std::make_index_sequence<kStageOrder.size() - 1>());
+    if (actuatorFaults) FaultedActuators(p);
     return;
   }
   for (StepFn module : order) module(p);

@@ -92,8 +92,10 @@ void Notify(Engine& e, std::string_view title, std::string_view text);
 std::span<const StepFn> DefaultStageOrder();
 
 // One stage of `order`: each module in turn. The program's own order is called directly, module by
-// module, rather than through its list of functions.
-void EvaluateStage(std::span<const StepFn> order, Plant& p);
+// module, rather than through its list of functions; there, with `actuatorFaults` false (no
+// ActFault_ flag set, and none is set within a step), FaultedActuators, which would change nothing,
+// is left out.
+void EvaluateStage(std::span<const StepFn> order, Plant& p, bool actuatorFaults = true);
 
 // Steps `order` instead of the program's plant (tests, experiments). Any other order than the
 // program's own leaves the missing modules' variables at zero, so the physical ranges of the plant

@@ -10,6 +10,7 @@
 #include "engine/alarms.h"
 #include "engine/limits.h"
 #include "engine/malfunctions.h"
+#include "plant/faults.h"
 
 namespace {
 
@@ -83,9 +84,11 @@ void TestActions(Engine& e, TickReport& r) {
 }
 
 void IntegrationStep(Engine& e) {
+  // the malfunctions are set between ticks: what the first stage sees holds for the step
+  const bool actuatorFaults = AnyActuatorFault(e.p);
   BeginStep(e.p, e.rk);
   for (int stage = 1; stage <= 4; ++stage) {
-    EvaluateStage(e.stageOrder, e.p);
+    EvaluateStage(e.stageOrder, e.p, actuatorFaults);
     FinishStage(e.p, e.rk, stage, e.SimDt);
   }
 }

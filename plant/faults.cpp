@@ -20,3 +20,11 @@ void FaultedActuators(Plant& p) {
   CALDA_FAULT_ACTUATORS(CALDA_FAULT_OVERRIDE)
 #undef CALDA_FAULT_OVERRIDE
 }
+
+bool AnyActuatorFault(const Plant& p) {
+  int any = 0;
+#define CALDA_FAULT_FLAG(x) any |= p.ActFault_##x;
+  CALDA_FAULT_ACTUATORS(CALDA_FAULT_FLAG)
+#undef CALDA_FAULT_FLAG
+  return any != 0;
+}

@@ -74,3 +74,6 @@ inline void LoseTorque(double& torque, double lossPercent) {
 // moves toward its fault's position at its rate (at most; within a tick of it, it closes the rest)
 // or, at rate 0, stays where it is.
 void FaultedActuators(Plant& p);
+// Whether some actuator has a fault (an ActFault_ flag set); without one FaultedActuators changes
+// nothing.
+bool AnyActuatorFault(const Plant& p);

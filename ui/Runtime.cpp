@@ -158,36 +158,41 @@ Runtime::Runtime(std::shared_ptr<const ResourceFile> file, std::span<const Callb
 
 // ---- lookups ----
 
-Runtime::PanelState* Runtime::panel(int handle) {
-  return const_cast<PanelState*>(std::as_const(*this).panel(handle));
-}
-
-const Runtime::PanelState* Runtime::panel(int handle) const {
-  if (handle < 1 || static_cast<std::size_t>(handle) > panels_.size()) return nullptr;
-  return &panels_[static_cast<std::size_t>(handle) - 1];
-}
-
-Runtime::ControlState* Runtime::control(int handle, int id) {
-  return const_cast<ControlState*>(std::as_const(*this).control(handle, id));
-}
-
-const Runtime::ControlState* Runtime::control(int handle, int id) const {
-  const PanelState* p = panel(handle);
-  if (!p) return nullptr;
-  if (!p->byId.empty()) {
-    if (id < 0 || static_cast<std::size_t>(id) >= p->byId.size()) return nullptr;
-    const int at = p->byId[static_cast<std::size_t>(id)];
-    return at ? &p->controls[static_cast<std::size_t>(at) - 1] : nullptr;
-  }
-  for (const ControlState& c : p->controls)
-    if (c.def->id == id) return &c;
-  return nullptr;
-}
+// panel() and control() are defined in the header: the display refresh finds some hundred
+// controls a second through them.
 
 int Runtime::fail(std::string message) const {
   ++callErrors_;
   lastCallError_ = std::move(message);
   return kError;
+}
+
+// Out of the way of the calls that go ahead (the display refresh makes some hundred a second), so
+// that they carry none of the messages' work.
+bool Runtime::refused(const char* call, int handle, int id, bool needsValue) const {
+  if (auto problem = CallProblem(*this, call, handle, id, needsValue)) {
+    fail(std::move(*problem));
+    return true;
+  }
+  return false;
+}
+
+int Runtime::chartRefused(int handle, int id, const double* values, int count, int start, int skip,
+                          int dataType) {
+  const ControlState& cs = *control(handle, id);
+  auto at = [&] { return "PlotStripChart: " + Where(*panelDef(handle), id); };
+  if (cs.def->kind != ControlKind::StripChart)
+    return fail(at() + ": es " + KindNoun(cs.def->kind) + ", no un gráfico");
+  if (dataType != kDoubleData)
+    return fail(at() + ": solo se admiten datos double (tipo 4), no el tipo " + std::to_string(dataType));
+  if (!values) return fail(at() + ": no se han dado valores");
+  const ChartRing& ring = cs.chart;
+  if (count <= 0 || count % ring.traces != 0)
+    return fail(at() + ": se dieron " + std::to_string(count) +
+                " valores; deben ser un múltiplo positivo del número de trazas (" + std::to_string(ring.traces) +
+                ")");
+  return fail(at() + ": inicio (" + std::to_string(start) + ") y salto (" + std::to_string(skip) +
+              ") no pueden ser negativos");
 }
 
 ControlCallback Runtime::controlCallback(const std::string& name) const {
@@ -271,16 +276,14 @@ int Runtime::HidePanel(int handle) {
 
 int Runtime::GetCtrlVal(int handle, int id, double& out) const {
   const ControlState* cs = control(handle, id);
-  if (!HasValue(cs))
-    if (auto problem = CallProblem(*this, "GetCtrlVal", handle, id, true)) return fail(std::move(*problem));
+  if (!HasValue(cs) && refused("GetCtrlVal", handle, id, true)) return kError;
   out = cs->value;
   return 0;
 }
 
 int Runtime::GetCtrlVal(int handle, int id, int& out) const {
   const ControlState* cs = control(handle, id);
-  if (!HasValue(cs))
-    if (auto problem = CallProblem(*this, "GetCtrlVal", handle, id, true)) return fail(std::move(*problem));
+  if (!HasValue(cs) && refused("GetCtrlVal", handle, id, true)) return kError;
   const double v = std::trunc(cs->value);
   if (!(v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX)))
     return fail("GetCtrlVal: " + Where(*panelDef(handle), id) + ": el valor " + FormatNumber(v) +
@@ -291,8 +294,7 @@ int Runtime::GetCtrlVal(int handle, int id, int& out) const {
 
 int Runtime::SetCtrlVal(int handle, int id, double v) {
   ControlState* cs = control(handle, id);
-  if (!HasValue(cs))
-    if (auto problem = CallProblem(*this, "SetCtrlVal", handle, id, true)) return fail(std::move(*problem));
+  if (!HasValue(cs) && refused("SetCtrlVal", handle, id, true)) return kError;
   cs->value = v;
   if (onWrite) onWrite(handle, id, false);
   return 0;
@@ -302,8 +304,7 @@ int Runtime::SetCtrlVal(int handle, int id, int v) { return SetCtrlVal(handle, i
 
 int Runtime::SetInputMode(int handle, int id, int mode) {
   ControlState* cs = control(handle, id);
-  if (!cs)
-    if (auto problem = CallProblem(*this, "SetInputMode", handle, id, false)) return fail(std::move(*problem));
+  if (!cs && refused("SetInputMode", handle, id, false)) return kError;
   cs->enabled = mode != 0;
   return 0;
 }
@@ -311,24 +312,12 @@ int Runtime::SetInputMode(int handle, int id, int mode) {
 int Runtime::PlotStripChart(int handle, int id, const double* values, int count, int start, int skip,
                             int dataType) {
   ControlState* found = control(handle, id);
-  if (!found)
-    if (auto problem = CallProblem(*this, "PlotStripChart", handle, id, false)) return fail(std::move(*problem));
+  if (!found && refused("PlotStripChart", handle, id, false)) return kError;
   ControlState& cs = *found;
-  // the message is composed only on a failure: a plotted point allocates nothing
-  auto at = [&] { return "PlotStripChart: " + Where(*panelDef(handle), id); };
-  if (cs.def->kind != ControlKind::StripChart)
-    return fail(at() + ": es " + KindNoun(cs.def->kind) + ", no un gráfico");
-  if (dataType != kDoubleData)
-    return fail(at() + ": solo se admiten datos double (tipo 4), no el tipo " + std::to_string(dataType));
-  if (!values) return fail(at() + ": no se han dado valores");
   ChartRing& ring = cs.chart;
-  if (count <= 0 || count % ring.traces != 0)
-    return fail(at() + ": se dieron " + std::to_string(count) +
-                " valores; deben ser un múltiplo positivo del número de trazas (" + std::to_string(ring.traces) +
-                ")");
-  if (start < 0 || skip < 0)
-    return fail(at() + ": inicio (" + std::to_string(start) + ") y salto (" + std::to_string(skip) +
-                ") no pueden ser negativos");
+  if (cs.def->kind != ControlKind::StripChart || dataType != kDoubleData || !values || count <= 0 ||
+      count % ring.traces != 0 || start < 0 || skip < 0)
+    return chartRefused(handle, id, values, count, start, skip, dataType);
 
   const std::size_t traces = static_cast<std::size_t>(ring.traces);
   const std::size_t history = static_cast<std::size_t>(ring.history);
@@ -340,7 +329,7 @@ int Runtime::PlotStripChart(int handle, int id, const double* values, int count,
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     ring.stamps[ring.head] = chartClock ? chartClock() : kNone;
     ring.refs[ring.head] = chartReference ? chartReference(handle, id) : kNone;
-    ring.head = (ring.head + 1) % history;
+    if (++ring.head == history) ring.head = 0;
     ring.count = std::min(ring.count + 1, history);
     ++ring.total;
   }
@@ -432,8 +421,7 @@ int Runtime::RunUserInterface() {
       timing = true;
       period = wanted;
       if (now >= nextTick) {
-        postTick();
-        dispatchPending();
+        tick();
         if (onLoop) onLoop();
         nextTick += step;
         if (nextTick <= now) nextTick = now + step;  // after a stall, do not tick in a burst
@@ -561,21 +549,22 @@ void Runtime::postJob(std::function<void()> job) {
   queueCv_.notify_all();
 }
 
+Runtime::Dispatching::~Dispatching() {
+  std::lock_guard lock(rt.queueMutex_);
+  rt.dispatching_ = false;
+}
+
 int Runtime::dispatchPending() {
   {
     std::lock_guard lock(queueMutex_);
     if (dispatching_) return 0;
     dispatching_ = true;
   }
-  // Reset even when a callback throws, so that the next dispatch is not refused for ever.
-  struct Done {
-    Runtime& rt;
-    ~Done() {
-      std::lock_guard lock(rt.queueMutex_);
-      rt.dispatching_ = false;
-    }
-  } done{*this};
+  const Dispatching done{*this};
+  return runQueued();
+}
 
+int Runtime::runQueued() {
   int ran = 0;
   for (;;) {
     Event e;
@@ -630,26 +619,29 @@ void Runtime::run(Event& e) {
     case Event::Job:
       if (e.job && *e.job) (*e.job)();
       return;
-    case Event::Tick: {
-      // Panels loaded by a timer callback get their first tick next time. The timers of the
-      // loaded panels are listed once, and again only when panels have been loaded since.
-      const std::size_t loaded = panels_.size();
-      if (timersFor_ != loaded) {
-        timers_.clear();
-        for (std::size_t i = 0; i < loaded; ++i)
-          for (const ControlDef& c : panels_[i].def->controls)
-            if (c.kind == ControlKind::Timer)
-              if (ControlCallback cb = controlCallback(c.callback)) timers_.push_back({static_cast<int>(i) + 1, c.id, cb});
-        timersFor_ = loaded;
-      }
-      // by index and count: a callback that loads panels leaves this tick's list as it was
-      const std::size_t count = timers_.size();
-      for (std::size_t k = 0; k < count; ++k) {
-        const TimerEntry t = timers_[k];
-        t.callback(program_, t.panel, t.control, EVENT_TIMER_TICK);
-      }
+    case Event::Tick:
+      runTimers();
       return;
-    }
+  }
+}
+
+void Runtime::runTimers() {
+  // Panels loaded by a timer callback get their first tick next time. The timers of the loaded
+  // panels are listed once, and again only when panels have been loaded since.
+  const std::size_t loaded = panels_.size();
+  if (timersFor_ != loaded) {
+    timers_.clear();
+    for (std::size_t i = 0; i < loaded; ++i)
+      for (const ControlDef& c : panels_[i].def->controls)
+        if (c.kind == ControlKind::Timer)
+          if (ControlCallback cb = controlCallback(c.callback)) timers_.push_back({static_cast<int>(i) + 1, c.id, cb});
+    timersFor_ = loaded;
+  }
+  // by index and count: a callback that loads panels leaves this tick's list as it was
+  const std::size_t count = timers_.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const TimerEntry t = timers_[k];
+    t.callback(program_, t.panel, t.control, EVENT_TIMER_TICK);
   }
 }
 
@@ -668,8 +660,25 @@ std::optional<std::string> Runtime::pickMenu(std::string_view callback) {
 }
 
 void Runtime::tick() {
-  postTick();
-  dispatchPending();
+  {
+    std::unique_lock lock(queueMutex_);
+    if (dispatching_ || !queue_.empty()) {
+      // Behind what is queued, or inside a callback: the tick takes its turn in the queue.
+      lock.unlock();
+      postTick();
+      dispatchPending();
+      return;
+    }
+    // Nothing queued and nobody dispatching: the tick would be the queue's only event and run at
+    // once, so it runs without passing through the queue. Taking the dispatch here, under the lock
+    // that posting takes, keeps an event posted from now on behind the tick, as it would be.
+    dispatching_ = true;
+  }
+  // What posting the tick would have woken (RunUserInterface waiting on another thread).
+  queueCv_.notify_all();
+  const Dispatching done{*this};
+  runTimers();
+  runQueued();  // then what was posted while the tick ran, in order
 }
 
 std::optional<std::string> Runtime::commitNow(int handle, int id, OperatorInput input) {

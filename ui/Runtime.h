@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -252,7 +253,22 @@ class Runtime {
   ControlState* control(int handle, int id);
   const ControlState* control(int handle, int id) const;
   int fail(std::string message) const;
+  // A panel call refused: why (CallProblem) recorded as fail does; false when nothing is wrong.
+  [[gnu::cold, gnu::noinline]] bool refused(const char* call, int handle, int id, bool needsValue) const;
+  // PlotStripChart refused on a chart found: the first reason, recorded as fail does (kError).
+  [[gnu::cold, gnu::noinline]] int chartRefused(int handle, int id, const double* values, int count, int start,
+                                                int skip, int dataType);
   void run(Event& e);
+  void runTimers();  // one timer tick: the timer callbacks of the loaded panels
+  // Runs the queued events, each taken under the lock, until the queue is empty; how many ran.
+  // Only the holder of the dispatch (below) calls it.
+  int runQueued();
+  // Holds the dispatch taken (dispatching_ set under the lock) and gives it back when it ends,
+  // even when a callback throws, so that the next dispatch is not refused for ever.
+  struct Dispatching {
+    Runtime& rt;
+    ~Dispatching();
+  };
   ControlCallback controlCallback(const std::string& name) const;
   MenuCallback menuCallback(const std::string& name) const;
 
@@ -277,5 +293,31 @@ class Runtime {
   mutable int callErrors_ = 0;
   mutable std::string lastCallError_;
 };
+
+inline const Runtime::PanelState* Runtime::panel(int handle) const {
+  if (handle < 1 || static_cast<std::size_t>(handle) > panels_.size()) return nullptr;
+  return &panels_[static_cast<std::size_t>(handle) - 1];
+}
+
+inline Runtime::PanelState* Runtime::panel(int handle) {
+  return const_cast<PanelState*>(std::as_const(*this).panel(handle));
+}
+
+inline const Runtime::ControlState* Runtime::control(int handle, int id) const {
+  const PanelState* p = panel(handle);
+  if (!p) return nullptr;
+  if (!p->byId.empty()) {
+    if (id < 0 || static_cast<std::size_t>(id) >= p->byId.size()) return nullptr;
+    const int at = p->byId[static_cast<std::size_t>(id)];
+    return at ? &p->controls[static_cast<std::size_t>(at) - 1] : nullptr;
+  }
+  for (const ControlState& c : p->controls)
+    if (c.def->id == id) return &c;
+  return nullptr;
+}
+
+inline Runtime::ControlState* Runtime::control(int handle, int id) {
+  return const_cast<ControlState*>(std::as_const(*this).control(handle, id));
+}
 
 }  // namespace ui

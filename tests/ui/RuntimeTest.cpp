@@ -353,6 +353,59 @@ TEST_F(RuntimeTest, TickRunsTheTimerOfEveryLoadedPanel) {
                                       Program::Call{second, 70, ui::EVENT_TIMER_TICK, 0.0}));
 }
 
+// A tick runs after what was queued before it, and what is posted while it runs (another thread,
+// a callback) runs after it, within the same call; from inside a callback the tick waits its turn.
+TEST_F(RuntimeTest, TickTakesItsTurnWithThePostedEvents) {
+  ASSERT_EQ(rt->postCommit(main, 3, 1.0), std::nullopt);
+  prog.during = [&](int, int, int event) {
+    if (event != ui::EVENT_TIMER_TICK) return;
+    std::thread([&] { EXPECT_EQ(rt->postCommit(main, 4, 5.0), std::nullopt); }).join();
+    EXPECT_EQ(rt->postCommit(main, 3, 2.0), std::nullopt);
+    EXPECT_EQ(rt->value(main, 4), 2.0);  // not run yet
+  };
+  rt->tick();
+  EXPECT_THAT(prog.log, ElementsAre("enter 3", "leave 3", "enter 70", "leave 70", "enter 4", "leave 4",
+                                    "enter 3", "leave 3"));
+  EXPECT_EQ(rt->value(main, 3), 2.0);
+  EXPECT_EQ(rt->dispatchPending(), 0);
+
+  prog.log.clear();
+  prog.during = [&](int, int control, int event) {
+    if (event == ui::EVENT_COMMIT && control == 3) rt->tick();
+  };
+  EXPECT_EQ(rt->commit(main, 3, 3.0), std::nullopt);
+  EXPECT_THAT(prog.log, ElementsAre("enter 3", "leave 3", "enter 70", "leave 70"));
+}
+
+// Operator actions posted from another thread while the dispatching thread ticks: each runs once,
+// in the order posted, and none is left behind.
+TEST_F(RuntimeTest, ActionsPostedWhileTickingRunOnceInOrder) {
+  constexpr int kPosts = 2000;
+  std::vector<double> seen;  // values of control 3 as its callbacks saw them
+  int ticks = 0;
+  prog.during = [&](int, int control, int event) {
+    if (event == ui::EVENT_TIMER_TICK) {
+      ++ticks;
+    } else if (control == 3) {
+      seen.push_back(rt->value(main, 3));
+    }
+  };
+  std::thread poster([&] {
+    for (int i = 1; i <= kPosts; ++i) EXPECT_EQ(rt->postCommit(main, 3, static_cast<double>(i)), std::nullopt);
+  });
+  int called = 0;
+  while (static_cast<int>(seen.size()) < kPosts && called < 100 * kPosts) {
+    rt->tick();
+    ++called;
+  }
+  poster.join();
+  rt->tick();
+  ++called;
+  EXPECT_EQ(ticks, called);
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(kPosts));
+  for (int i = 0; i < kPosts; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], i + 1.0);
+}
+
 TEST_F(RuntimeTest, MenuPickRunsItsCallbackWithTheMenuBarPanel) {
   const int steam = rt->LoadPanel(0, "Fixture.uir", 12);
   ASSERT_GT(steam, 0);
