@@ -70,7 +70,7 @@ void BM_Tick(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick);
 
-// The engine with its 18 panels, ticked by the panels' timer: the tick and what it shows.
+// The engine with its 18 panels, ticked by the panels' timer event: the tick and what it shows.
 struct ConsoleBench {
   std::unique_ptr<Sim> s = std::make_unique<Sim>();
   Plant initial;
@@ -86,7 +86,8 @@ struct ConsoleBench {
     s->limitStop.reset();
     s->SimPaused = 0;
   }
-  void tick() { PowerPlantEvolution(*s, s->MainPanel, kTimerControl, ui::EVENT_TIMER_TICK); }
+  // the real path: the runtime's timer event, delivered to the timer's callback
+  void tick() { s->ui.tick(); }
 };
 
 void BM_ConsoleTick(benchmark::State& state) {
