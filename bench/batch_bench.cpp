@@ -54,15 +54,16 @@ BENCHMARK(BM_SteppedRun)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealT
 //
 // BM_Sweep: 128 runs of 300 s (8 full rounds on 16 threads, so that the last round leaves no thread
 // idle), test 1 from t = 10 s + row on, the loops in their default modes: runs of equal cost.
-// BM_SweepMixed: 128 runs of unequal lengths, the 16 longest (1200 s) last in the matrix, the rest
-// 100 s to 400 s: the order in which the rows are taken decides how long the last threads run alone.
+// BM_SweepMixed: 128 runs of unequal lengths, the 8 longest (1600 s) last in the matrix, the rest
+// 100 s to 300 s: the order in which the rows are taken decides how long the last threads run alone
+// (taken in row order, the long runs would start once the short ones are done).
 constexpr int kRows = 128;
 
 std::string SweepMatrix(bool mixed) {
   std::ostringstream m;
   m << "test,test-start,until\n";
   for (int i = 0; i < kRows; ++i) {
-    const int until = !mixed ? 300 : i >= kRows - 16 ? 1200 : 100 + 100 * (i % 4);
+    const int until = !mixed ? 300 : i >= kRows - 8 ? 1600 : 100 + 100 * (i % 3);
     m << "1," << 10 + i % 64 << "," << until << "\n";
   }
   return m.str();
