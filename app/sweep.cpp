@@ -402,14 +402,17 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
     std::iota(inRowOrder.begin(), inRowOrder.end(), std::size_t{0});
     std::vector<std::optional<std::string>> refusal(rows.size());
     cost.assign(rows.size(), 0.0);
-    OnThreads(std::min(threads, std::max<std::size_t>(1, rows.size())), inRowOrder, [&](std::size_t i) {
-      auto prepared = PrepareRun(rows[i].options);
-      if (auto* why = std::get_if<std::string>(&prepared)) {
-        refusal[i] = std::move(*why);
-      } else {
-        cost[i] = ExpectedCost(std::get<PreparedRun>(prepared));
-      }
-    }, [] {});
+    OnThreads(
+        std::min(threads, std::max<std::size_t>(1, rows.size())), inRowOrder,
+        [&](std::size_t i) {
+          auto prepared = PrepareRun(rows[i].options);
+          if (auto* why = std::get_if<std::string>(&prepared)) {
+            refusal[i] = std::move(*why);
+          } else {
+            cost[i] = ExpectedCost(std::get<PreparedRun>(prepared));
+          }
+        },
+        [] {});
     for (std::size_t i = 0; i < rows.size(); ++i)
       if (refusal[i])
         throw BadMatrix{"--matrix " + o.matrix + ", fila " + std::to_string(rows[i].row) + ": " + *refusal[i]};
