@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <numeric>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "app/output_file.h"
 #include "app/progress.h"
 #include "console/CaldaPl2.h"
+#include "console/control_names.h"
 #include "console/trend_csv.h"
 #include "core/number_text.h"
 
@@ -30,6 +32,10 @@ namespace {
 constexpr double kThrottlePress = 2415.0;  // psia
 constexpr double kMainStmTemp = 1459.67;   // °R
 constexpr double kDrumLevel = 0.0;
+
+// The size of a cache line (x86-64, ARMv8): what threads write is kept that far apart, so that no
+// thread's writes invalidate a line that another thread is using.
+constexpr std::size_t kCacheLine = 64;
 
 const char* const kOptionColumns[] = {"op", "ic", "scenario", "test", "test-start", "test-loops", "until", "every", "at"};
 
@@ -253,6 +259,60 @@ std::vector<std::string> SummaryCells(const Summary& sum) {
   return cells;
 }
 
+// What a row's run is expected to cost, known before it runs, in ticks of the engine alone: its
+// ticks (from the state it starts in to --until, or to a scenario's `fin`), more with the panels
+// loaded (about a fifth more per tick), with a loop identifying or adapting (its structure search
+// and estimator, about a tenth more from the tick it starts) and with a test (about a twentieth).
+// Only the order of the costs matters: the sweep starts the costliest runs first. A run that a
+// limit of simulation stops early cannot be foreseen.
+double ExpectedCost(PreparedRun& r) {
+  long end = r.untilTicks;
+  for (const Action& a : r.actions)
+    if (a.end) end = std::min(end, a.tick);
+  const double ticks = static_cast<double>(std::max(0L, end - r.startTick));
+  double perTick = r.console ? 1.2 : 1.0;
+  if (r.test) perTick += 0.05;
+  if (!r.console) return ticks * perTick;
+  // the first tick from which a loop identifies (mode 1) or adapts (mode 2): from the start when
+  // the state it starts in has one so, else when an action selects either mode
+  Sim& s = *r.console;
+  std::optional<long> adaptiveFrom;
+  for (const AdaptiveLoop& L : s.KREV)
+    if (L.Mode == 1 || L.Mode == 2) adaptiveFrom = r.startTick;
+  for (const Action& a : r.actions) {
+    if (adaptiveFrom || !a.value || a.panel.empty()) continue;
+    const int panel = s.ui.panelHandle(a.panel);
+    for (const NamedControl& c : NamedControls()) {
+      if (c.kind != NamedControl::Kind::Value || s.*c.panel != panel || c.control != a.control) continue;
+      if (c.name != "KREV1Mode" && c.name != "KREV2Mode" && c.name != "KREV3Mode") continue;
+      const std::optional<double> mode = ParseFiniteNumber(*a.value);
+      if (mode && (*mode == 1.0 || *mode == 2.0)) adaptiveFrom = a.tick;
+    }
+  }
+  double cost = ticks * perTick;
+  if (adaptiveFrom) cost += 0.1 * static_cast<double>(std::max(0L, end - std::max(*adaptiveFrom, r.startTick)));
+  return cost;
+}
+
+// Calls `work(i)` for every i of `order` on `jobs` threads, each thread taking the next i as it
+// becomes free, so that the order is the order in which they start; `meanwhile()` on the calling
+// thread, then waits for them.
+template <class Work, class Meanwhile>
+void OnThreads(std::size_t jobs, const std::vector<std::size_t>& order, Work work, Meanwhile meanwhile) {
+  // the shared index on a cache line of its own: nothing else that the threads write shares it
+  struct alignas(kCacheLine) Next {
+    std::atomic<std::size_t> i{0};
+  } next;
+  std::vector<std::thread> pool;
+  for (std::size_t t = 0; t < jobs; ++t) {
+    pool.emplace_back([&] {
+      for (std::size_t k; (k = next.i.fetch_add(1)) < order.size();) work(order[k]);
+    });
+  }
+  meanwhile();
+  for (std::thread& th : pool) th.join();
+}
+
 }  // namespace
 
 std::vector<std::string> SweepSummaryColumns() {
@@ -329,16 +389,33 @@ std::optional<std::string> CheckSweepMatrix(std::istream& in, const std::string&
 int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
   std::vector<std::string> header;
   std::vector<Scenario> rows;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = o.jobs > 0 ? static_cast<std::size_t>(o.jobs) : cores;
+  std::vector<double> cost;
   try {
     rows = Shard(ReadMatrix(o.matrix, header), o.shard);
     const std::string icDir = o.icDir.empty() ? DefaultIcDir() : o.icDir;
     for (Scenario& sc : rows) Resolve(sc.options, std::filesystem::path(o.matrix).parent_path().string(), icDir);
-    // every run checked (and its set-up tried) before any starts
-    for (const Scenario& sc : rows) {
-      auto prepared = PrepareRun(sc.options);
-      if (auto* why = std::get_if<std::string>(&prepared))
-        throw BadMatrix{"--matrix " + o.matrix + ", fila " + std::to_string(sc.row) + ": " + *why};
-    }
+    // every run checked (and its set-up tried) before any starts, on the threads too (loading
+    // panels and saved states is not free); the first bad row in row order is the one reported
+    std::vector<std::size_t> inRowOrder(rows.size());
+    std::iota(inRowOrder.begin(), inRowOrder.end(), std::size_t{0});
+    std::vector<std::optional<std::string>> refusal(rows.size());
+    cost.assign(rows.size(), 0.0);
+    OnThreads(
+        std::min(threads, std::max<std::size_t>(1, rows.size())), inRowOrder,
+        [&](std::size_t i) {
+          auto prepared = PrepareRun(rows[i].options);
+          if (auto* why = std::get_if<std::string>(&prepared)) {
+            refusal[i] = std::move(*why);
+          } else {
+            cost[i] = ExpectedCost(std::get<PreparedRun>(prepared));
+          }
+        },
+        [] {});
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (refusal[i])
+        throw BadMatrix{"--matrix " + o.matrix + ", fila " + std::to_string(rows[i].row) + ": " + *refusal[i]};
     if (o.jobs < 0) throw BadMatrix{"--jobs: debe ser 0 (uno por núcleo) o más"};
     if (o.out != "-") {
       if (auto why = CheckOutput(o.out)) throw BadMatrix{"--out: no se puede escribir «" + o.out + "»: " + *why};
@@ -349,31 +426,36 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
     return kExitBadInput;
   }
 
-  // independent runs on a pool of threads; results by row
-  std::vector<Summary> results(rows.size());
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t jobs = std::min<std::size_t>(o.jobs > 0 ? static_cast<std::size_t>(o.jobs) : cores,
-                                                 std::max<std::size_t>(1, rows.size()));
-  std::atomic<std::size_t> next{0}, finished{0};
-  std::vector<std::thread> pool;
-  for (std::size_t t = 0; t < jobs; ++t) {
-    pool.emplace_back([&] {
-      for (std::size_t i; (i = next.fetch_add(1)) < rows.size();) {
+  // Independent runs on a pool of threads, the costliest first: a long run started last would keep
+  // its thread going after the others have finished. Each result has cache lines of its own, and
+  // is read (in row order) once all the threads have finished.
+  std::vector<std::size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cost[a] > cost[b]; });
+  struct alignas(kCacheLine) Result {
+    Summary summary;
+  };
+  std::vector<Result> results(rows.size());
+  const std::size_t jobs = std::min(threads, std::max<std::size_t>(1, rows.size()));
+  struct alignas(kCacheLine) Finished {
+    std::atomic<std::size_t> n{0};
+  } finished;
+  OnThreads(
+      jobs, order,
+      [&](std::size_t i) {
         // set up again here, so that only the runs in progress hold a simulation
         PreparedRun run = std::get<PreparedRun>(PrepareRun(rows[i].options));
-        results[i] = Run(run);
-        finished.fetch_add(1);
-      }
-    });
-  }
-  if (o.progressTerminal || o.progressAsked) {
-    Progress progress(err, o.progressTerminal, o.progressAsked);
-    while (finished.load() < rows.size()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      progress.rows(finished.load(), rows.size());
-    }
-  }
-  for (std::thread& th : pool) th.join();
+        results[i].summary = Run(run);
+        finished.n.fetch_add(1);
+      },
+      [&] {
+        if (!o.progressTerminal && !o.progressAsked) return;
+        Progress progress(err, o.progressTerminal, o.progressAsked);
+        while (finished.n.load() < rows.size()) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          progress.rows(finished.n.load(), rows.size());
+        }
+      });
 
   std::optional<OutputFile> file;
   if (o.out != "-") {
@@ -391,7 +473,7 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     csv << rows[i].row;
     for (const std::string& c : rows[i].cells) csv << "," << CsvCell(c);
-    for (const std::string& c : SummaryCells(results[i])) csv << "," << CsvCell(c);
+    for (const std::string& c : SummaryCells(results[i].summary)) csv << "," << CsvCell(c);
     csv << "\n";
   }
   if (file) {

@@ -39,12 +39,16 @@ const char* kMatrix =
     ",2,3,2,40,\n"
     "100,,,,10,5:SteamPanel:18=2.5\n";
 
+// The rows are of unequal lengths, with and without panels: the sweep starts the costliest first,
+// not in row order, and on several threads they finish in yet another order.
 TEST_F(SweepTest, SameSummaryOnOneThreadOrManyInRowOrder) {
   const std::string m = Matrix(kMatrix);
   const Result one = Calda({"sweep", "--matrix", m, "--jobs", "1"});
-  const Result many = Calda({"sweep", "--matrix", m, "--jobs", "4"});
   ASSERT_EQ(one.status, 0) << one.err;
-  EXPECT_EQ(one.out, many.out);  // byte for byte
+  for (const char* jobs : {"2", "3", "5"}) {
+    const Result many = Calda({"sweep", "--matrix", m, "--jobs", jobs});
+    EXPECT_EQ(one.out, many.out) << "--jobs " << jobs;  // byte for byte
+  }
   const auto lines = Lines(one.out);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0].rfind("row,op,test,test-start,test-loops,until,at,KREV1Perf,", 0), 0u);
@@ -110,6 +114,8 @@ TEST_F(SweepTest, BadInputIsRefusedBeforeAnyRun) {
       {"op,until\n100\n", {}, "línea 2: tiene 1 campos"},
       {"op,until\n100,60\n100,\n", {}, "fila 2: falta --until"},
       {"until,at\n60,5:NoPanel:3=1\n", {}, "fila 1: --at 5:NoPanel:3=1"},
+      // rows checked on several threads: the first bad one in row order is the one named
+      {"until,at\n60,\n60,5:NoPanel:3=1\n60,\n,\n60,7:OtroPanel:1=1\n", {"--jobs", "5"}, "fila 2: --at 5:NoPanel:3=1"},
       {"until\n60\n", {"--shard", "3/2"}, "--shard 3/2"},
       {"until\n60\n", {"--shard", "dos"}, "--shard"},
       {"until,at\n60,\"5:HelpFun\n", {}, "línea 2: una comilla sin cerrar"},
