@@ -94,22 +94,19 @@ def main():
 
     cores = os.cpu_count() or 1
     sweep, sweep_counters = bench_json(build, "BM_Sweep", 1)
-    by_threads = {}
+    runs = []
     for name in sweep:
-        m = re.match(r"BM_Sweep\w*/(\d+)", name)
+        m = re.match(r"BM_Sweep(Mixed)?/(\d+)", name)
         if m:
-            by_threads.setdefault(int(m.group(1)), name)
-    one = sweep[by_threads[1]] if 1 in by_threads else None
-    for threads in sorted(by_threads):
-        name = by_threads[threads]
-        used = min(threads, cores)
+            runs.append((bool(m.group(1)), int(m.group(2)), name))
+    for mixed, threads, name in sorted(runs):
         c = sweep_counters[name]
-        eff = c.get("efficiency")
-        if eff is None and one:
-            eff = one / sweep[name] / used
-        rate = c.get("runs_per_s")
-        row(f"sweep, {threads} threads ({used} cores)", f"{rate:.1f} runs/s" if rate else "",
-            "≥ 85 % at 16" if threads == 16 else "", f"{eff:.0%} efficient" if eff is not None else "")
+        used = int(c.get("cores_used", min(threads, cores)))
+        eff, rate = c.get("efficiency"), c.get("runs_per_s")
+        rows_kind = "128 rows of unequal length" if mixed else "128 equal rows"
+        row(f"sweep, {rows_kind}, {threads} threads ({used} cores)", f"{rate:.0f} runs/s" if rate else "",
+            "≥ 85 %" if threads == 16 and not mixed else "",
+            f"{eff:.0%} efficient (1 thread of the same run)" if eff is not None else "")
 
     width = [max(len(r[i]) for r in rows) for i in range(4)]
     print(f"\nFigures ({cores} cores)")
