@@ -59,42 +59,37 @@ struct InverseScratch {
 };
 constexpr int IndexSpace(int n) { return n * n + 3 * n; }
 
-// Columns kb .. kb + NV kLanes - 1 of row i of the forward substitution: z[i][k] -= l[i][j] z[j][k]
-// for the columns j of the list, in order.
-template <int NV>
-inline void ForwardBlock(const double* a, double* z, int ld, int i, int kb, const int* js, int count) {
+// Columns kb .. kb + NV kLanes - 1 of row i of a substitution: z[i][k] -= f[i][j] z[j][k] for the
+// columns j of the list, in order, with the factors f of the forward substitution (l) or of the
+// back substitution (u); the back substitution then divides: z[i][k] /= u[i][i] (x / 1 is x: not
+// divided).
+template <int NV, bool Divide>
+inline void SubstituteBlock(const double* a, double* z, int ld, int i, int kb, const int* js, int count) {
   Vec acc[NV];
   double* zi = z + i * ld + kb;
   CALDA_UNROLL for (int v = 0; v < NV; ++v) acc[v] = Load(zi + v * kLanes);
-  const double* li = a + i * ld;
+  const double* fi = a + i * ld;
   for (int t = 0; t < count; ++t) {
     const int j = js[t];
-    const double l = li[j];
+    const double f = fi[j];
     const double* zj = z + j * ld + kb;
-    CALDA_UNROLL for (int v = 0; v < NV; ++v) acc[v] -= l * Load(zj + v * kLanes);
+    CALDA_UNROLL for (int v = 0; v < NV; ++v) acc[v] -= f * Load(zj + v * kLanes);
+  }
+  if constexpr (Divide) {
+    const double d = fi[i];
+    if (d != 1.0) {
+      CALDA_UNROLL for (int v = 0; v < NV; ++v) acc[v] /= d;
+    }
   }
   CALDA_UNROLL for (int v = 0; v < NV; ++v) Store(zi + v * kLanes, acc[v]);
 }
-
-// Columns kb .. kb + NV kLanes - 1 of row i of the back substitution: z[i][k] -= u[i][j] z[j][k]
-// for the columns j of the list, in order, then z[i][k] /= u[i][i] (x / 1 is x: not divided).
+template <int NV>
+inline void ForwardBlock(const double* a, double* z, int ld, int i, int kb, const int* js, int count) {
+  SubstituteBlock<NV, false>(a, z, ld, i, kb, js, count);
+}
 template <int NV>
 inline void BackBlock(const double* a, double* z, int ld, int i, int kb, const int* js, int count) {
-  Vec acc[NV];
-  double* zi = z + i * ld + kb;
-  CALDA_UNROLL for (int v = 0; v < NV; ++v) acc[v] = Load(zi + v * kLanes);
-  const double* ui = a + i * ld;
-  for (int t = 0; t < count; ++t) {
-    const int j = js[t];
-    const double u = ui[j];
-    const double* zj = z + j * ld + kb;
-    CALDA_UNROLL for (int v = 0; v < NV; ++v) acc[v] -= u * Load(zj + v * kLanes);
-  }
-  const double d = ui[i];
-  if (d != 1.0) {
-    CALDA_UNROLL for (int v = 0; v < NV; ++v) acc[v] /= d;
-  }
-  CALDA_UNROLL for (int v = 0; v < NV; ++v) Store(zi + v * kLanes, acc[v]);
+  SubstituteBlock<NV, true>(a, z, ld, i, kb, js, count);
 }
 
 // Back substitution of row i over all its ld columns, chunk by chunk.
