@@ -24,6 +24,13 @@ import tempfile
 import time
 
 
+# The single-threaded figures are measured on one processor, the same each time (the last this
+# program may use), so that a move between processors does not enter the times: this program is
+# pinned there, and its children with it; the sweeps are given every processor back.
+ALLOWED = os.sched_getaffinity(0)
+PINNED = max(ALLOWED)
+
+
 def bench_json(build, pattern, repetitions):
     """Runs calda_bench on the benchmarks matching `pattern`; returns {name: median real time (ns)} and
     {name: counters} (of the median aggregate)."""
@@ -63,6 +70,7 @@ def main():
     build = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else "build/default")
     calda = os.path.join(build, "calda")
     rows = []
+    os.sched_setaffinity(0, {PINNED})
 
     def row(what, value, goal="", ratio=""):
         rows.append((what, value, goal, ratio))
@@ -78,8 +86,8 @@ def main():
     row("pole-placement synthesis, nd = 13", f"{design:.2f} µs", "", f"{design / sample:.0%} of the sample")
 
     _, alloc = bench_json(build, "BM_Allocations", 1)
-    per_tick = {k: v for k, v in alloc.get("BM_Allocations", {}).items() if "alloc" in k}
-    row("heap allocations per tick", ", ".join(f"{k} {v:g}" for k, v in sorted(per_tick.items())) or "?", "0")
+    counted = [c["allocations"] for name, c in alloc.items() if name.startswith("BM_Allocations") and "allocations" in c]
+    row("heap allocations: 1000 stages, steps, ticks, panel ticks", f"{counted[0]:g}" if counted else "?", "0")
 
     with tempfile.TemporaryDirectory() as tmp:
         csv = os.path.join(tmp, "hora.csv")
@@ -93,6 +101,7 @@ def main():
         row("start-up with the panels loaded", f"{panels * 1e3:.2f} ms", "≤ 5 ms", f"{panels / nothing:.1f}× /bin/true")
 
     cores = os.cpu_count() or 1
+    os.sched_setaffinity(0, ALLOWED)
     sweep, sweep_counters = bench_json(build, "BM_Sweep", 1)
     runs = []
     for name in sweep:
@@ -112,6 +121,7 @@ def main():
     print(f"\nFigures ({cores} cores)")
     for r in rows:
         print("  " + "  ".join(r[i].ljust(width[i]) for i in range(4)).rstrip())
+    print(f"(single-threaded figures on processor {PINNED}; the sweeps on all)")
 
 
 if __name__ == "__main__":
