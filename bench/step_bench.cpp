@@ -11,6 +11,7 @@
 #include "core/integrator.h"
 #include "engine/commands.h"
 #include "engine/tick.h"
+#include "plant/faults.h"
 #include "tests/support/alloc_counter.h"
 
 namespace {
@@ -34,9 +35,7 @@ struct Bench {
     s->notices.clear();
   }
   void tick() { Tick(*s); }
-  void stage() {
-    for (StepFn module : s->stageOrder) module(s->p);
-  }
+  void stage() { EvaluateStage(s->stageOrder, s->p, AnyActuatorFault(s->p)); }
   void step() {
     BeginStep(s->p, s->rk);
     for (int k = 1; k <= 4; ++k) {

@@ -19,33 +19,33 @@ bool Freeze(Engine& e, std::string_view name, double value, std::string_view rea
   return true;
 }
 
+// The tests, one limit at a time (NaN fails the range).
+inline bool InRange(const RangeLimit& r, const Plant& p) { return r.lo <= p.*r.var && p.*r.var <= r.hi; }
+// The volume holds more than one step's outflow.
+inline bool HoldsAStep(const HoldupLimit& h, const Plant& p, double dt) {
+  return !(p.*h.dens * h.volume < std::fabs(p.*h.outflow) * dt);
+}
+
 // The first violation, in the order the limits are listed: states, ranges, hold-ups.
 bool FindViolation(Engine& e) {
   for (const StateEntry& state : kStateRegistry) {
     const double x = e.p.*state.x;
     if (!std::isfinite(x)) return Freeze(e, state.name, x, "el estado dejó de ser un número finito");
   }
-  for (const RangeLimit& r : e.rangeLimits) {
-    const double x = e.p.*r.var;
-    if (!(r.lo <= x && x <= r.hi)) return Freeze(e, r.name, x, r.reason);
-  }
-  for (const HoldupLimit& h : e.holdupLimits) {
-    const double rho = e.p.*h.dens;
-    if (rho * h.volume < std::fabs(e.p.*h.outflow) * e.SimDt) return Freeze(e, h.name, rho, h.reason);
-  }
+  for (const RangeLimit& r : e.rangeLimits)
+    if (!InRange(r, e.p)) return Freeze(e, r.name, e.p.*r.var, r.reason);
+  for (const HoldupLimit& h : e.holdupLimits)
+    if (!HoldsAStep(h, e.p, e.SimDt)) return Freeze(e, h.name, e.p.*h.dens, h.reason);
   return false;
 }
 
-// The same tests as FindViolation on the built-in lists, their members and bounds known when
-// compiling: true when none fails.
+// The same tests on the built-in lists, their members and bounds known when compiling: true when
+// none fails.
 template <std::size_t... S, std::size_t... R, std::size_t... H>
 bool WithinBuiltInLimits(const Plant& p, double dt, std::index_sequence<S...>, std::index_sequence<R...>,
                          std::index_sequence<H...>) {
-  return (std::isfinite(p.*kStateRegistry[S].x) && ...) &&
-         ((kRangeLimits[R].lo <= p.*kRangeLimits[R].var && p.*kRangeLimits[R].var <= kRangeLimits[R].hi) &&
-          ...) &&
-         (!(p.*kHoldupLimits[H].dens * kHoldupLimits[H].volume < std::fabs(p.*kHoldupLimits[H].outflow) * dt) &&
-          ...);
+  return (std::isfinite(p.*kStateRegistry[S].x) && ...) && (InRange(kRangeLimits[R], p) && ...) &&
+         (HoldsAStep(kHoldupLimits[H], p, dt) && ...);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The panel runtime. Control state lives in PanelState/ControlState, one per loaded panel instance;
 // the definitions they point to belong to the immutable ResourceFile. Operator actions and timer
-// ticks go through one queue and are run one at a time by dispatchPending, so no callback ever runs
-// inside another.
+// ticks go through one queue and are run one at a time by whoever holds the dispatch
+// (dispatchPending, or tick() when nothing is queued), so no callback ever runs inside another.
 #include "ui/Runtime.h"
 
 #include <algorithm>

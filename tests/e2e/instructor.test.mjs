@@ -6,25 +6,17 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, existsSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startCalda, launch, exited, pickMenu, post, shotPath, until, simTimeOf, runStateOf } from './support.mjs';
+import { openSession, closeSession, pickMenu, post, shotPath, until, simTimeOf, runStateOf } from './support.mjs';
 
 let calda, browser, page, other, dir;
 
 before(async () => {
   dir = mkdtempSync(path.join(tmpdir(), 'calda-ic-'));
-  calda = await startCalda(['--ic-dir', dir]);
-  browser = await launch();
-  page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
-  await page.goto(calda.url);
-  await page.waitForSelector('[data-panel="MainPanel"]');
+  ({ calda, browser, page } = await openSession(['--ic-dir', dir]));
 });
 
 after(async () => {
-  await browser?.close();
-  if (calda && calda.proc.exitCode === null) {
-    calda.proc.kill('SIGTERM');
-    await exited(calda.proc);
-  }
+  await closeSession({ calda, browser });
   rmSync(dir, { recursive: true, force: true });
 });
 

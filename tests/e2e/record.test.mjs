@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { binary, startCalda, launch, exited, pickMenu, post, shotPath, until, simTimeOf, runStateOf } from './support.mjs';
+import { binary, openSession, closeSession, exited, pickMenu, post, shotPath, until, simTimeOf, runStateOf } from './support.mjs';
 
 const VARS = 'Kp_AirCtrl,Mode_FuelCtrl,Out_FuelCtrl,KREV3Mode,SupHtrOutTemp,SupHtrOutPress,DrumLevel,GenDamping,' +
   'TxValue_DrumLevel,FwVlvPos,ActFault_FwVlvPos';
@@ -16,19 +16,12 @@ let calda, browser, page, dir, trend;
 before(async () => {
   dir = mkdtempSync(path.join(tmpdir(), 'calda-rec-'));
   trend = path.join(dir, 'sesion.csv');
-  calda = await startCalda(['--ic-dir', dir, '--csv', trend, '--vars', VARS]);
-  browser = await launch();
-  page = await browser.newPage({ viewport: { width: 1366, height: 768 }, acceptDownloads: true });
-  await page.goto(calda.url);
-  await page.waitForSelector('[data-panel="MainPanel"]');
+  ({ calda, browser, page } = await openSession(['--ic-dir', dir, '--csv', trend, '--vars', VARS],
+                                               { acceptDownloads: true }));
 });
 
 after(async () => {
-  await browser?.close();
-  if (calda && calda.proc.exitCode === null) {
-    calda.proc.kill('SIGTERM');
-    await exited(calda.proc);
-  }
+  await closeSession({ calda, browser });
   rmSync(dir, { recursive: true, force: true });
 });
 

@@ -78,11 +78,12 @@ export async function until(fn, ms = 10000, step = 50) {
   }
 }
 
-// A calda process and one page on it at 1366x768, its main panel drawn.
-export async function openSession() {
-  const calda = await startCalda();
+// A calda process (with `args`) and one page on it at 1366x768 (with `pageOptions`), its main panel
+// drawn.
+export async function openSession(args = [], pageOptions = {}) {
+  const calda = await startCalda(args);
   const browser = await launch();
-  const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
+  const page = await browser.newPage({ viewport: { width: 1366, height: 768 }, ...pageOptions });
   await page.goto(calda.url);
   await page.waitForSelector('[data-panel="MainPanel"]');
   return { calda, browser, page };
