@@ -19,9 +19,11 @@ build: deps
 run: build
 	$(BUILD)/calda $(ARGS)
 
+# The tests expect the program's default language (Spanish), whatever the terminal's: they choose
+# English themselves where they check it.
 test: build
-	ctest --preset $(PRESET) -j $(JOBS)
-	tools/run-e2e $(BUILD)/calda
+	env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 ctest --preset $(PRESET) -j $(JOBS)
+	env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 tools/run-e2e $(BUILD)/calda
 
 bench: build
 	$(BUILD)/calda_bench

@@ -21,6 +21,7 @@
 #include "engine/catalogue.h"
 #include "app/parts.h"
 #include "web/Server.h"
+#include "core/text.h"
 
 namespace app {
 
@@ -210,12 +211,67 @@ std::string ParseErrorText(const CLI::ParseError& e) {
   return what;
 }
 
+namespace {
+
+// `--lang es|en` anywhere on the command line sets the language of this call (the help included,
+// which is built before the rest is parsed) and is taken out of what CLI11 parses; the language
+// before the call comes back after it. An unknown language is refused.
+class LangOption {
+ public:
+  LangOption(int& argc, char**& argv) : before_(CurrentLang()) {
+    for (int i = 0; i < argc; ++i) {
+      const std::string_view a = argv[i];
+      if (i > 0 && (a == "--lang" || a.starts_with("--lang="))) {
+        std::string_view value;
+        if (a == "--lang") {
+          if (i + 1 >= argc) {
+            error_ = TrHere(msg::cli::lang::missing);
+            break;
+          }
+          value = argv[++i];
+        } else {
+          value = a.substr(7);
+        }
+        const auto lang = value == "es" ? std::optional(Lang::es) : value == "en" ? std::optional(Lang::en) : std::nullopt;
+        if (!lang) {
+          error_ = TrHere(msg::cli::lang::bad, value);
+          break;
+        }
+        SetCurrentLang(*lang);
+        continue;
+      }
+      kept_.push_back(argv[i]);
+    }
+    argc = static_cast<int>(kept_.size());
+    kept_.push_back(nullptr);
+    argv = kept_.data();
+  }
+  ~LangOption() { SetCurrentLang(before_); }
+  LangOption(const LangOption&) = delete;
+  LangOption& operator=(const LangOption&) = delete;
+  const std::string& error() const { return error_; }
+
+ private:
+  Lang before_;
+  std::vector<char*> kept_;
+  std::string error_;
+};
+
+}  // namespace
+
 int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  const LangOption lang(argc, argv);
+  if (!lang.error().empty()) {
+    err << lang.error() << "\n";
+    return kExitBadInput;
+  }
   CLI::App cli{"Calda: simulador dinámico de una planta termoeléctrica de 600 MW con domo", "calda"};
   SpanishHelp(cli);
   cli.require_subcommand(0, 1);
   std::string uirPath;
   cli.add_option("--ui", uirPath, "Otro archivo de recursos (en lugar del incorporado)")->type_name("ARCHIVO");
+  std::string langShown;  // taken out before parsing (LangOption); here for the help
+  cli.add_option("--lang", langShown, TrHere(msg::cli::lang::help))->type_name("es|en");
   auto command = [&cli](const char* name, const char* what) {
     CLI::App* sub = cli.add_subcommand(name, what)->group("Órdenes");
     sub->get_help_ptr()->group("Opciones");
