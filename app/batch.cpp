@@ -177,7 +177,7 @@ void RunAction(const Action& a, Sim& s, std::ostream& err, std::vector<std::stri
     return s.ui.commit(panel, a.control, input);
   });
   if (why) err << "aviso: " << a.where() << ": " << *why << "\n";
-  if (!why && s.lastRefusal) why = s.lastRefusal->text;
+  if (!why && s.lastRefusal) why = s.lastRefusal->text.here();
   if (why) refused.push_back(a.where() + ": " + *why);
 }
 
@@ -454,7 +454,7 @@ void StepToTheEnd(PreparedRun& r, Engine& e, TickFn tick, ActFn act, EndedFn end
 void SetUpWithPanels(PreparedRun& r, std::ostream& err) {
   Sim& s = *r.console;
   if (r.onMessage) {
-    s.ui.onPopup = [&r](const ui::Popup& p) { r.onMessage(p.title, p.text); };
+    s.ui.onPopup = [&r](const ui::Popup& p) { r.onMessage(p.title.here(), p.text.here()); };
   } else {
     s.ui.onPopup = nullptr;
   }
@@ -473,8 +473,8 @@ void SetUpWithPanels(PreparedRun& r, std::ostream& err) {
   if (!r.restored && !r.noSetUp) Must(pick(r.op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
   if (r.generatorDamping) {
     const auto refused = Perform(s, SetGeneratorDamping{*r.generatorDamping});
-    LogAction(s, kFromCommandLine, DampingText(*r.generatorDamping), refused ? refused->text : "");
-    if (refused) Refuse("--generator-damping: " + refused->text);
+    LogAction(s, kFromCommandLine, DampingText(*r.generatorDamping), refused ? refused->text.here() : "");
+    if (refused) Refuse("--generator-damping: " + refused->text.here());
   }
   if (s.p.GenDamping != 0.0) {
     err << "aviso: " << GeneratorDampingDeparture(s.p.GenDamping) << "\n";
@@ -485,8 +485,8 @@ void SetUpWithPanels(PreparedRun& r, std::ostream& err) {
     ArmTestOnPlant arm{r.test, r.testStart.value_or(s.SimTime), {}};
     for (int n : r.testLoops) arm.loops[n - 1] = 1;
     const auto refused = Perform(s, arm);
-    LogAction(s, kFromCommandLine, ArmTestText(arm), refused ? refused->text : "");
-    if (refused) Refuse("--test: " + refused->text);
+    LogAction(s, kFromCommandLine, ArmTestText(arm), refused ? refused->text.here() : "");
+    if (refused) Refuse("--test: " + refused->text.here());
   } else if (r.test) {
     Must(pick(r.test == 1 ? "Test1100" : "Test277"), "--test");
     if (r.testStart) Must(commit(kTestStartControl, *r.testStart), "--test-start");
@@ -534,13 +534,13 @@ int ExecuteBare(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, 
   Engine& e = *r.bare;
   auto tell = [&] {
     if (r.onMessage)
-      for (const Notice& n : e.notices) r.onMessage(n.title, n.text);
+      for (const Notice& n : e.notices) r.onMessage(n.title.here(), n.text.here());
     e.notices.clear();
   };
   auto send = [&](const Command& c, const std::string& what) {
     const auto refused = Apply(e, c);
     tell();
-    if (refused) Refuse(what + ": " + refused->text);
+    if (refused) Refuse(what + ": " + refused->text.here());
   };
   send(ChooseOperatingPoint{r.op == 100.0 ? OperatingPointId::Load100 : OperatingPointId::Load77}, "--op");
   if (r.generatorDamping) send(SetGeneratorDamping{*r.generatorDamping}, "--generator-damping");

@@ -37,7 +37,7 @@ constexpr auto kStageOrder = std::to_array<StepFn>({
 Engine::Engine() : stageOrder(kStageOrder), rangeLimits(kRangeLimits), holdupLimits(kHoldupLimits) {}
 
 void Notify(Engine& e, std::string_view title, std::string_view text) {
-  e.notices.push_back({std::string(title), std::string(text)});
+  e.notices.push_back({Text(std::string(title)), Text(std::string(text))});
 }
 
 std::span<const StepFn> DefaultStageOrder() { return kStageOrder; }

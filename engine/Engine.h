@@ -14,6 +14,7 @@
 #include "adaptive/AdaptiveLoop.h"
 #include "core/Plant.h"
 #include "core/integrator.h"
+#include "core/text.h"
 #include "engine/action_log.h"
 #include "engine/alarms.h"
 #include "engine/malfunctions.h"
@@ -62,8 +63,8 @@ struct LimitStop {
 // A message for the operator, raised by the engine (a refused test loop, a failed design, a limit
 // of simulation), in the order raised.
 struct Notice {
-  std::string title;
-  std::string text;
+  Text title;
+  Text text;
 };
 
 struct Engine : ExecVars {

@@ -19,7 +19,8 @@ namespace {
 
 constexpr int kShortIdentLen = 20;  // identification length once an initial parameter is typed
 
-Refusal Quiet(std::string text) { return {"", std::move(text), false}; }
+Refusal Quiet(Text text) { return {Text(), std::move(text), false}; }
+Refusal Quiet(std::string text) { return Quiet(Text(std::move(text))); }
 
 std::string LoopName(const StationDef& st) { return std::string(st.loop); }
 
@@ -59,7 +60,7 @@ std::optional<Refusal> ApplyStation(Engine& e, const SetStation& c) {
                       "El tiempo integral debe ser mayor que cero.\n"
                       "Se conserva el valor anterior: %g s.",
                       old);
-        return Refusal{std::string(kTiRefusedTitle), text};
+        return Refusal{Text(std::string(kTiRefusedTitle)), Text(text)};
       }
       if (st.gain)
         p.*st.gain = 1.0 / c.value;
@@ -74,7 +75,7 @@ std::optional<Refusal> ApplyStation(Engine& e, const SetStation& c) {
           return std::nullopt;
         case SetPointKind::Locked:
           // while running the display refresh shows the computed set-point again
-          return Refusal{std::string(st.title), std::string(st.message), e.SimRunning == 1};
+          return Refusal{Text(std::string(st.title)), Text(std::string(st.message)), e.SimRunning == 1};
         case SetPointKind::Warning:
           p.*st.sp = c.value;
           Notify(e, st.title, st.message);
@@ -88,7 +89,7 @@ std::optional<Refusal> ApplyStation(Engine& e, const SetStation& c) {
 // mode: refused, with a message while running.
 std::optional<Refusal> ApplyMode(Engine& e, const ToggleStationMode& c) {
   const StationDef& st = Station(c.station);
-  if (!st.mode) return Refusal{std::string(st.title), std::string(st.message), e.SimRunning == 1};
+  if (!st.mode) return Refusal{Text(std::string(st.title)), Text(std::string(st.message)), e.SimRunning == 1};
   if (e.SimRunning != 1) return Quiet("La estación MAN/AUTO opera con la simulación en marcha.");
   int& mode = e.p.*st.mode;
   mode = mode == 1 ? 0 : 1;
@@ -117,7 +118,7 @@ std::optional<Refusal> AcceptTime(double& field, double v, const char* what) {
   char text[256];
   std::snprintf(text, sizeof text, "%s debe ser mayor que cero.\nSe conserva el valor anterior: %g s.",
                 what, field);
-  return Refusal{std::string(kTimeRefusedTitle), text};
+  return Refusal{Text(std::string(kTimeRefusedTitle)), Text(text)};
 }
 
 // A structure entry is kept for the next model only if that model could be designed: at least one
@@ -137,7 +138,7 @@ std::optional<Refusal> AcceptStructure(AdaptiveLoop& L, int n, int AdaptiveLoop:
                 "se requiere NA ≥ 1, NB ≥ 1, NK ≥ 0, NA ≤ NB + NK y un grado de diseño NB + NK\n"
                 "de %d como máximo. Se conserva %s = %d.",
                 na, nb, nk, n, kMaxDesignDegree, name, L.*field);
-  return Refusal{std::string(kStructureRefusedTitle), text};
+  return Refusal{Text(std::string(kStructureRefusedTitle)), Text(text)};
 }
 
 // A new set-point restarts the adaptation of a frozen loop with a fresh covariance.
@@ -431,7 +432,7 @@ std::optional<Refusal> FrozenRefusal(const Engine& e) {
                 "La simulación está detenida por un límite de simulación (%s = %g en t = %.1f s):\n"
                 "no admite cambios; solo queda terminarla (QUIT).",
                 e.limitStop->name.c_str(), e.limitStop->value, e.limitStop->time);
-  return Refusal{std::string(kLimitRefusedTitle), text};
+  return Refusal{Text(std::string(kLimitRefusedTitle)), Text(text)};
 }
 
 }  // namespace
@@ -446,7 +447,7 @@ std::string GeneratorDampingDeparture(double d) {
 }
 
 std::optional<Refusal> Apply(Engine& e, const Command& command) {
-  if (auto why = CheckCommand(command)) return Refusal{std::string(kValueRefusedTitle), *why};
+  if (auto why = CheckCommand(command)) return Refusal{Text(std::string(kValueRefusedTitle)), Text(*why)};
   if (e.limitStop && !PassesWhenFrozen(command)) return FrozenRefusal(e);
   return std::visit(
       Overloaded{
@@ -514,9 +515,9 @@ std::optional<Refusal> Apply(Engine& e, const Command& command) {
           },
           [&](const ClearMalfunction& c) -> std::optional<Refusal> {
             if (Clear(e, c)) return std::nullopt;
-            return Refusal{"Aviso: Fallas", c.all ? "No hay ninguna falla activa ni pendiente."
+            return Refusal{Text("Aviso: Fallas"), Text(c.all ? "No hay ninguna falla activa ni pendiente."
                                                   : "La falla " + std::string(kFaults[c.fault].id) +
-                                                        " no está activa ni pendiente."};
+                                                        " no está activa ni pendiente.")};
           },
       },
       command);

@@ -142,8 +142,8 @@ using Command =
 
 // Why a command changed nothing.
 struct Refusal {
-  std::string title;  // of the pop-up that tells the operator
-  std::string text;
+  Text title;  // of the pop-up that tells the operator
+  Text text;
   bool shown = true;  // false: the panels say nothing (the control is only put back)
 };
 

@@ -13,7 +13,7 @@ constexpr ValueRule kReal{};
 constexpr ValueRule kInteger{ValueRule::Kind::Integer, {}, std::nullopt};
 constexpr ValueRule kSwitch{ValueRule::Kind::Switch, {}, std::nullopt};
 
-std::string Text(double v) {
+std::string NumberText(double v) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
@@ -46,15 +46,15 @@ std::optional<ValueRule> RuleOf(const Command& c) {
 }
 
 std::optional<std::string> CheckValue(const ValueRule& rule, double v) {
-  if (!std::isfinite(v)) return "el valor " + Text(v) + " no es un número finito";
+  if (!std::isfinite(v)) return "el valor " + NumberText(v) + " no es un número finito";
   switch (rule.kind) {
     case ValueRule::Kind::Real: break;
     case ValueRule::Kind::Integer:
-      if (v != std::trunc(v)) return "admite solo enteros y " + Text(v) + " no lo es";
-      if (std::fabs(v) > 2147483647.0) return Text(v) + " está fuera del rango de los enteros";
+      if (v != std::trunc(v)) return "admite solo enteros y " + NumberText(v) + " no lo es";
+      if (std::fabs(v) > 2147483647.0) return NumberText(v) + " está fuera del rango de los enteros";
       break;
     case ValueRule::Kind::Switch:
-      if (v != 0.0 && v != 1.0) return "es un interruptor, solo admite 0 o 1 (no " + Text(v) + ")";
+      if (v != 0.0 && v != 1.0) return "es un interruptor, solo admite 0 o 1 (no " + NumberText(v) + ")";
       break;
     case ValueRule::Kind::Selector: {
       bool listed = false;
@@ -63,11 +63,11 @@ std::optional<std::string> CheckValue(const ValueRule& rule, double v) {
         listed = listed || v == item;
         values += (values.empty() ? "" : ", ") + std::to_string(item);
       }
-      if (!listed) return "es un selector, solo admite " + values + " (no " + Text(v) + ")";
+      if (!listed) return "es un selector, solo admite " + values + " (no " + NumberText(v) + ")";
       break;
     }
   }
-  if (rule.min && v < *rule.min) return "el valor mínimo es " + Text(*rule.min) + " (no " + Text(v) + ")";
+  if (rule.min && v < *rule.min) return "el valor mínimo es " + NumberText(*rule.min) + " (no " + NumberText(v) + ")";
   return std::nullopt;
 }
 
@@ -97,7 +97,7 @@ std::optional<std::string> CheckCommand(const Command& c) {
     return "no existe la alarma " + std::to_string(a->alarm) + " (son 1 a " +
            std::to_string(kAlarmCount) + ", o 0 para todas)";
   if (const auto* d = std::get_if<SetGeneratorDamping>(&c); d && d->value > kMaxGeneratorDamping)
-    return "el amortiguamiento máximo es " + Text(kMaxGeneratorDamping) + " p.u. (no " + Text(d->value) + ")";
+    return "el amortiguamiento máximo es " + NumberText(kMaxGeneratorDamping) + " p.u. (no " + NumberText(d->value) + ")";
   if (const auto* m = std::get_if<InsertMalfunction>(&c)) return CheckMalfunction(m->m);
   if (const auto* k = std::get_if<ClearMalfunction>(&c); k && !k->all && k->fault >= kFaults.size())
     return "no existe la falla " + std::to_string(k->fault);

@@ -338,7 +338,11 @@ int Runtime::PlotStripChart(int handle, int id, const double* values, int count,
 }
 
 int Runtime::MessagePopup(std::string_view title, std::string_view text) {
-  popups_.push_back({std::string(title), std::string(text)});
+  return MessagePopup(Text(std::string(title)), Text(std::string(text)));
+}
+
+int Runtime::MessagePopup(const Text& title, const Text& text) {
+  popups_.push_back({title, text});
   while (popups_.size() > kMaxPopupsKept) popups_.pop_front();
   if (onPopup) onPopup(popups_.back());
   return 0;

@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/text.h"
 #include "ui/ResourceFile.h"
 
 namespace ui {
@@ -41,9 +42,10 @@ struct CallbackEntry {
 // control's type (from a command line or a form).
 using OperatorInput = std::variant<std::monostate, double, std::string>;
 
+// in every language the program speaks: each page shows it in its own
 struct Popup {
-  std::string title;
-  std::string text;
+  Text title;
+  Text text;
 };
 
 // Throws ResourceError if some callback name of the file is not in the table, or names a control
@@ -71,6 +73,7 @@ class Runtime {
   int PlotStripChart(int panel, int control, const double* values, int count, int start, int skip,
                      int dataType);
   int MessagePopup(std::string_view title, std::string_view text);  // records, never blocks
+  int MessagePopup(const Text& title, const Text& text);
   // Dispatches queued events and timer ticks (at the timer's interval divided by the speed factor)
   // until QuitUserInterface. Returns the code given to QuitUserInterface.
   int RunUserInterface();

@@ -153,6 +153,20 @@ const char* TypeName(ui::DataType t) {
 
 Json Number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
+// A text for the pages: `key` in Spanish, and `key_en` in English where it differs (each page
+// shows the one of its language).
+void SetText(Json& j, const std::string& key, const Text& t) {
+  j[key] = t.es();
+  if (t.en() != t.es()) j[key + "_en"] = t.en();
+}
+
+Json PopupJson(const ui::Popup& p) {
+  Json j = Json::object();
+  SetText(j, "title", p.title);
+  SetText(j, "text", p.text);
+  return j;
+}
+
 // Chart points as [[t, trace values..., reference], ...], oldest first: of the last `count` held,
 // at most `limit`, spread evenly over them with the newest always among them. t is the simulated
 // time of the point (s); the reference (the set-point drawn with the traces) only for the charts
@@ -204,17 +218,19 @@ class Session {
       // a page's own action: its messages are its answer's, shown on that page alone; what the
       // simulation itself says goes to every page
       if (capturing_ && !s_.showingNotices) {
-        captured_.push_back({{"title", p.title}, {"text", p.text}});
+        captured_.push_back(PopupJson(p));
         return;
       }
       // the same message still waiting is not shown twice: it counts the repeats
       for (Json& waiting : pending_) {
-        if (waiting["title"] == p.title && waiting["text"] == p.text) {
+        if (waiting["title"] == p.title.es() && waiting["text"] == p.text.es() &&
+            waiting.value("title_en", p.title.es()) == p.title.en() && waiting.value("text_en", p.text.es()) == p.text.en()) {
           waiting["count"] = waiting.value("count", 1) + 1;
           return;
         }
       }
-      Json j{{"id", ++popupId_}, {"title", p.title}, {"text", p.text}};
+      Json j = PopupJson(p);
+      j["id"] = ++popupId_;
       pending_.push_back(j);
       newPopups_.push_back(std::move(j));
       // as many as the panel runtime keeps; the oldest go first
@@ -405,8 +421,8 @@ class Session {
   // One tick while paused; the reason otherwise.
   std::optional<std::string> step() {
     const auto refused = Perform(s_, StepRun{});
-    LogAction(s_, kFromPage, "paso", refused ? refused->text : "");
-    if (refused) return refused->text;
+    LogAction(s_, kFromPage, "paso", refused ? refused->text.here() : "");
+    if (refused) return refused->text.here();
     return std::nullopt;
   }
 
@@ -684,7 +700,7 @@ std::string CommitText(const ui::Runtime& ui, const CommitRequest& c) {
 struct Outcome {
   int status = 200;     // 400 not taken, 409 dimmed by then, 200 otherwise
   std::string error;    // for 400 and 409
-  std::string refused;  // the simulation's refusal, for 200
+  Text refused;         // the simulation's refusal, for 200
   double simTime = 0.0;  // s, when the action ran (a PAUSE: where the run stopped)
   Json popups = Json::array();  // the messages the action raised, for the page that asked
 };
@@ -717,7 +733,7 @@ void Respond(httplib::Response& res, const std::optional<Outcome>& outcome) {
   if (!outcome) return Error(res, 503, "la simulación no responde");
   if (outcome->status != 200) return Error(res, outcome->status, outcome->error);
   Json answer{{"ok", outcome->refused.empty()}, {"simTime", outcome->simTime}};
-  if (!outcome->refused.empty()) answer["refused"] = outcome->refused;
+  if (!outcome->refused.empty()) SetText(answer, "refused", outcome->refused);
   if (!outcome->popups.empty()) answer["popups"] = outcome->popups;
   res.set_content(answer.dump(), "application/json; charset=utf-8");
 }

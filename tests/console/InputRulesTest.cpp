@@ -12,6 +12,7 @@
 #include "console/commands.h"
 #include "engine/input_rules.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/text_matchers.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST(InputRules, ARefusedPanelValueIsPutBackWithItsReason) {
       EXPECT_FALSE(refused);
       ASSERT_EQ(s->ui.popups().size(), 1u);
       EXPECT_EQ(s->ui.popups().back().title, kValueRefusedTitle);
-      EXPECT_NE(s->ui.popups().back().text.find(c.says), std::string::npos);
+      EXPECT_NE(s->ui.popups().back().text.es().find(c.says), std::string::npos);
     }
   }
 }

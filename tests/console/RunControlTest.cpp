@@ -5,6 +5,7 @@
 
 #include "console/CaldaPl2.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/text_matchers.h"
 
 namespace {
 

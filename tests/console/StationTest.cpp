@@ -8,6 +8,7 @@
 #include "console/Station.h"
 #include "console/CaldaPl2.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/text_matchers.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ TEST(Station, IntegralTimesAtOrBelowZeroAreRefused) {
     EXPECT_DOUBLE_EQ(s->ui.value(panel, ctl.tiCtl), c.shownAfter);
     ASSERT_EQ(s->ui.popups().size(), 1u);
     EXPECT_EQ(s->ui.popups().back().title, kTiRefusedTitle);
-    EXPECT_NE(s->ui.popups().back().text.find("mayor que cero"), std::string::npos);
+    EXPECT_NE(s->ui.popups().back().text.es().find("mayor que cero"), std::string::npos);
   }
 }
 

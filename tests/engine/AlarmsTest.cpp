@@ -10,6 +10,7 @@
 #include "engine/catalogue.h"
 #include "engine/commands.h"
 #include "engine/tick.h"
+#include "tests/support/text_matchers.h"
 
 namespace {
 
@@ -135,12 +136,12 @@ TEST(Alarms, AcknowledgementsAreRefusedWithTheirReasonAndPassAFrozenRun) {
   for (int bad : {-1, static_cast<int>(kAlarmCount) + 1}) {
     const auto r = Apply(e, AcknowledgeAlarm{bad});
     ASSERT_TRUE(r);
-    EXPECT_NE(r->text.find("no existe la alarma " + std::to_string(bad)), std::string::npos);
+    EXPECT_NE(r->text.es().find("no existe la alarma " + std::to_string(bad)), std::string::npos);
   }
   const auto quiet = Apply(e, AcknowledgeAlarm{1});
   ASSERT_TRUE(quiet);
   EXPECT_FALSE(quiet->shown);
-  EXPECT_NE(quiet->text.find("MainStmPressHH"), std::string::npos);
+  EXPECT_NE(quiet->text.es().find("MainStmPressHH"), std::string::npos);
 
   // a run frozen by a limit still takes the acknowledgement of what it shows
   e.p.DrumLevel = 9.0;

@@ -10,6 +10,7 @@
 #include "engine/commands.h"
 #include "engine/tick.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/text_matchers.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void Ticks(Engine& e, int n) {
 
 void MustApply(Engine& e, const Command& c) {
   const auto r = Apply(e, c);
-  ASSERT_FALSE(r) << r->text;
+  ASSERT_FALSE(r) << r->text.es();
 }
 
 // The same session through the panels and as commands: the point, the start, loop 3 identified,
@@ -97,7 +98,7 @@ TEST(Commands, RefusalsSayWhyAndChangeNothing) {
     const auto r = Apply(e, c.command);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->shown, c.shown);
-    EXPECT_NE(r->text.find(c.says), std::string::npos) << r->text;
+    EXPECT_NE(r->text.es().find(c.says), std::string::npos) << r->text.es();
     EXPECT_TRUE(fixture::Same(fixture::Snapshot(e), before));
   }
 }
@@ -131,8 +132,8 @@ TEST(Commands, AFrozenRunTakesOnlyQuitAndThePanels) {
                            Command{StartRun{}}, Command{MoveStationOutput{StationId::FuelCtrl, +1}}}) {
     const auto r = Apply(e, c);
     ASSERT_TRUE(r);
-    EXPECT_NE(r->text.find(e.limitStop->name + " = nan"), std::string::npos) << r->text;
-    EXPECT_NE(r->text.find("solo queda terminarla (QUIT)"), std::string::npos);
+    EXPECT_NE(r->text.es().find(e.limitStop->name + " = nan"), std::string::npos) << r->text.es();
+    EXPECT_NE(r->text.es().find("solo queda terminarla (QUIT)"), std::string::npos);
   }
   EXPECT_TRUE(fixture::Same(fixture::Snapshot(e), before));
   MustApply(e, TogglePanel{ShownPanel::Steam});
@@ -147,7 +148,7 @@ TEST(Commands, RunUntilPausesAtTheTickNearestItsTime) {
   Engine e;
   const auto early = Apply(e, RunUntil{10.0});
   ASSERT_TRUE(early);
-  EXPECT_NE(early->text.find("START"), std::string::npos);
+  EXPECT_NE(early->text.es().find("START"), std::string::npos);
   MustApply(e, ChooseOperatingPoint{OperatingPointId::Load100});
   MustApply(e, StartRun{});
   MustApply(e, PauseRun{});

@@ -36,7 +36,7 @@ std::size_t Fault(std::string_view id) {
 
 void Put(Engine& e, Malfunction m) {
   const auto refused = Apply(e, InsertMalfunction{m});
-  EXPECT_FALSE(refused) << (refused ? refused->text : "");
+  EXPECT_FALSE(refused) << (refused ? refused->text.es() : "");
 }
 
 // The catalogue covers what the plant has: every actuator position and measured signal of a loop
@@ -167,7 +167,7 @@ TEST(Malfunctions, ALostTorqueSlowsItsDriveAndATripEndsAtItsLimit) {
     Engine e = Running();
     const auto refused = Apply(e, InsertMalfunction{{.fault = Fault(pump), .mode = FaultMode::Loss, .value = 100.0}});
     ASSERT_TRUE(refused);
-    EXPECT_NE(refused->text.find("no numéricos"), std::string::npos) << refused->text;
+    EXPECT_NE(refused->text.es().find("no numéricos"), std::string::npos) << refused->text.es();
   }
 }
 
@@ -215,7 +215,7 @@ TEST(Malfunctions, NonsenseIsRefusedAndChangesNothing) {
     Engine e = Running();
     const auto refused = Apply(e, InsertMalfunction{c.m});
     ASSERT_TRUE(refused) << c.says;
-    EXPECT_NE(refused->text.find(c.says), std::string::npos) << refused->text;
+    EXPECT_NE(refused->text.es().find(c.says), std::string::npos) << refused->text.es();
     EXPECT_TRUE(e.malfunctions.list.empty());
   }
 }

@@ -11,6 +11,7 @@
 #include "core/registry.h"
 #include "engine/limits.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/text_matchers.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST(Step, MarkedLoopWithoutModelStaysOutOfTheTestAndTheOperatorIsTold) {
   EXPECT_EQ(s->loop(2).Mode, 2);
   ASSERT_EQ(s->ui.popups().size(), 1u);
   EXPECT_EQ(s->ui.popups()[0].title, "Aviso: Prueba de rampa");
-  EXPECT_NE(s->ui.popups()[0].text.find("El lazo adaptable 1 no tiene un modelo identificado"),
+  EXPECT_NE(s->ui.popups()[0].text.es().find("El lazo adaptable 1 no tiene un modelo identificado"),
             std::string::npos);
 }
 
@@ -210,7 +211,7 @@ TEST(Step, NonFiniteStateFreezesTheRunForGood) {
   s->ui.pickMenu("PauseFun");
   EXPECT_EQ(s->SimPaused, 1);
   ASSERT_EQ(s->ui.popups().size(), shown + 1);
-  EXPECT_NE(s->ui.popups().back().text.find("solo queda terminarla (QUIT)"), std::string::npos);
+  EXPECT_NE(s->ui.popups().back().text.es().find("solo queda terminarla (QUIT)"), std::string::npos);
   Tick(*s, 5);
   EXPECT_EQ(s->SimTime, t);
 }

@@ -14,6 +14,7 @@
 
 #include "tests/support/uir_fixture.h"
 #include "ui/Runtime.h"
+#include "tests/support/text_matchers.h"
 
 namespace {
 
@@ -510,7 +511,7 @@ TEST_F(RuntimeTest, StripChartRefusesCallsThatDoNotFit) {
 
 TEST_F(RuntimeTest, PopupsAreRecordedAndHandedOn) {
   std::vector<std::string> shown;
-  rt->onPopup = [&](const ui::Popup& p) { shown.push_back(p.title + ": " + p.text); };
+  rt->onPopup = [&](const ui::Popup& p) { shown.push_back(p.title.es() + ": " + p.text.es()); };
   EXPECT_EQ(rt->MessagePopup("Aviso", "Presión alta"), 0);
   EXPECT_THAT(shown, ElementsAre("Aviso: Presión alta"));
   ASSERT_EQ(rt->popups().size(), 1u);
