@@ -1,6 +1,10 @@
 # Writes a C++ source holding the front end's files for the web server. MANIFEST lists one
 # "URL|FILE" per line; each file's bytes are served at its URL with the content type of its
-# extension.
+# extension. SYMBOL is the stem of the table's names: kAsset (by default) writes kAssets and
+# kAssetCount; kManualAsset, the manual's. The table ends with an empty entry, so it may list none.
+if(NOT SYMBOL)
+  set(SYMBOL kAsset)
+endif()
 file(STRINGS "${MANIFEST}" entries)
 set(body "// Generated from the front end's files; do not edit.\n#include \"web/Assets.h\"\nnamespace web {\nnamespace {\n")
 set(table "")
@@ -21,6 +25,8 @@ foreach(entry IN LISTS entries)
     set(mime "image/svg+xml")
   elseif(ext STREQUAL ".png")
     set(mime "image/png")
+  elseif(ext STREQUAL ".md")
+    set(mime "text/markdown\\x3b charset=utf-8")
   endif()
   file(READ "${path}" content HEX)
   string(LENGTH "${content}" hexlen)
@@ -30,6 +36,6 @@ foreach(entry IN LISTS entries)
   string(APPEND table "  {\"${url}\", \"${mime}\", {kBytes${n}, ${size}}},\n")
   math(EXPR n "${n} + 1")
 endforeach()
-string(APPEND body "}  // namespace\nconst Asset kAssets[] = {\n${table}};\nconst std::size_t kAssetCount = ${n};\n}  // namespace web\n")
+string(APPEND body "}  // namespace\nextern const Asset ${SYMBOL}s[] = {\n${table}  {\"\", \"\", {}}};\nextern const std::size_t ${SYMBOL}Count = ${n};\n}  // namespace web\n")
 file(WRITE "${OUTPUT}.tmp" "${body}")
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace web {
@@ -14,8 +15,12 @@ struct Asset {
 
 extern const Asset kAssets[];
 extern const std::size_t kAssetCount;
+// the manual: /manual/raw/LANG/NAME.md and /manual/figures/NAME
+extern const Asset kManualAssets[];
+extern const std::size_t kManualAssetCount;
 
-// The asset served at `path` ("/" is index.html), or nullptr.
+// The asset served at `path` ("/" is index.html; a page of the manual is manual.html, which shows
+// it), or nullptr.
 const Asset* FindAsset(std::string_view path);
 
 }  // namespace web
