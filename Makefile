@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test unit e2e bench asan clean install package
+.PHONY: all deps build run test unit e2e bench asan clean install package docs
 
 all: build
 
@@ -24,6 +24,11 @@ run: build
 test: build
 	env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 ctest --preset $(PRESET) -j $(JOBS)
 	env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 tools/run-e2e $(BUILD)/calda
+
+# The manual's pages that the program writes: the catalogue chapter in each language.
+docs: build
+	$(BUILD)/calda_catalogue_md es > docs/es/catalogue.md
+	$(BUILD)/calda_catalogue_md en > docs/en/catalogue.md
 
 bench: build
 	$(BUILD)/calda_bench
