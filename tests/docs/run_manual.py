@@ -25,6 +25,7 @@ Each failure is reported with its file and line; the exit status is 1 when anyth
 """
 
 import argparse
+import bisect
 import concurrent.futures
 import os
 import re
@@ -318,40 +319,48 @@ def catalogue_names(calda):
     return {line.split()[0] for line in r.stdout.split("\n") if line.strip()}
 
 
+def link_targets(lines):
+    """(line number, target) of every link, image and reference of a text without its code. A
+    link's text may wrap onto the next lines: links are found in the whole text."""
+    text = "\n".join(lines)
+    starts = [0]
+    for line in lines:
+        starts.append(starts[-1] + len(line) + 1)
+    found = [(m.start(), m.group(1)) for m in LINK.finditer(text)]
+    found += [(m.start(), m.group(1)) for m in HTMLREF.finditer(text)]
+    for i, line in enumerate(lines):
+        m = REFDEF.match(line)
+        if m:
+            found.append((starts[i], m.group(1)))
+    return [(bisect.bisect_right(starts, offset), target) for offset, target in sorted(found)]
+
+
 def check_links(docs, calda):
     problems, cache, catalogue = [], {}, [None]
     for path in markdown_files(docs):
         with open(path, encoding="utf-8") as f:
             lines = strip_code(f.read())
-        for n, line in enumerate(lines, 1):
-            targets = [m.group(1) for m in LINK.finditer(line)]
-            targets += [m.group(1) for m in HTMLREF.finditer(line)]
-            m = REFDEF.match(line)
-            if m:
-                targets.append(m.group(1))
-            for target in targets:
-                if not target or re.match(r"^[a-zA-Z][a-zA-Z0-9+.-]*:", target) or target.startswith("//"):
+        for n, target in link_targets(lines):
+            if not target or re.match(r"^[a-zA-Z][a-zA-Z0-9+.-]*:", target) or target.startswith("//"):
+                continue
+            file_part, _, anchor = target.partition("#")
+            dest = path if not file_part else os.path.normpath(
+                os.path.join(os.path.dirname(path), file_part))
+            if not os.path.exists(dest):
+                if os.path.basename(dest) == "catalogue.md" and os.path.dirname(
+                        os.path.dirname(dest)) == os.path.normpath(docs):
+                    # generated from the program's catalogue: its anchors are the names
+                    if catalogue[0] is None:
+                        catalogue[0] = catalogue_names(calda) or set()
+                    if anchor and anchor not in catalogue[0]:
+                        problems.append((path, n, f"«{target}»: {anchor} is not a variable "
+                                                  f"of the catalogue (calda vars)"))
                     continue
-                file_part, _, anchor = target.partition("#")
-                dest = path if not file_part else os.path.normpath(
-                    os.path.join(os.path.dirname(path), file_part))
-                if not os.path.exists(dest):
-                    if os.path.basename(dest) == "catalogue.md" and os.path.dirname(
-                            os.path.dirname(dest)) == os.path.normpath(docs):
-                        # generated from the program's catalogue: its anchors are the names
-                        if catalogue[0] is None:
-                            catalogue[0] = catalogue_names(calda) or set()
-                        if anchor and anchor not in catalogue[0]:
-                            problems.append((path, n, f"«{target}»: {anchor} is not a variable "
-                                                      f"of the catalogue (calda vars)"))
-                        continue
-                    problems.append((path, n, f"«{target}»: {os.path.relpath(dest, REPO)} "
-                                              f"does not exist"))
-                    continue
-                if anchor and dest.endswith(".md"):
-                    if anchor not in anchors_of(dest, cache)[0]:
-                        problems.append((path, n, f"«{target}»: no anchor «{anchor}» in "
-                                                  f"{os.path.relpath(dest, REPO)}"))
+                problems.append((path, n, f"«{target}»: {os.path.relpath(dest, REPO)} does not exist"))
+                continue
+            if anchor and dest.endswith(".md") and anchor not in anchors_of(dest, cache)[0]:
+                problems.append((path, n, f"«{target}»: no anchor «{anchor}» in "
+                                          f"{os.path.relpath(dest, REPO)}"))
     return problems, cache
 
 

@@ -45,7 +45,8 @@ def bad(tmp_path_factory):
     "fixtures/bad/docs/en/extra.md:1: docs/es has no extra.md",
     "fixtures/bad/docs/es/a.md:1: anchor «only-in-english» of docs/en/a.md is missing",
     "fixtures/bad/docs/en/a.md:1: anchor «only-in-spanish» of docs/es/a.md is missing",
-    "6 commands: 2 passed, 4 failed; 7 problems",
+    "fixtures/bad/docs/en/a.md:32: «gone.md#anywhere»: tests/docs/fixtures/bad/docs/en/gone.md does not exist",
+    "6 commands: 2 passed, 4 failed; 8 problems",
 ])
 def test_each_fault_is_reported_where_it_is(bad, line):
     r, _ = bad
