@@ -236,18 +236,21 @@ def run_block(job):
             if not ok:
                 failures.append((path, n, command, what, tail(err)))
             continue
+        proc = subprocess.Popen(["bash", "-c", command], cwd=work, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                start_new_session=True)
         try:
-            r = subprocess.run(["bash", "-c", command], cwd=work, env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout,
-                               start_new_session=True)
-        except subprocess.TimeoutExpired as e:
-            err = (e.stderr or b"").decode("utf-8", "replace")
-            failures.append((path, n, command, f"still running after {timeout:.0f} s", tail(err)))
+            _, err = proc.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            stop_group(proc)             # the line and whatever it started (a server, say)
+            err = proc.stderr.read()
+            proc.stderr.close()
+            failures.append((path, n, command, f"still running after {timeout:.0f} s",
+                             tail(err.decode("utf-8", "replace"))))
             continue
-        if r.returncode != status:
-            err = r.stderr.decode("utf-8", "replace")
-            failures.append((path, n, command, f"exit status {r.returncode}, expected {status}",
-                             tail(err)))
+        if proc.returncode != status:
+            failures.append((path, n, command, f"exit status {proc.returncode}, expected {status}",
+                             tail(err.decode("utf-8", "replace"))))
     if keep:
         print(f"kept {scratch} for {os.path.relpath(path, REPO)}:{line}", file=sys.stderr)
     else:

@@ -11,10 +11,10 @@ RUNNER = os.path.join(HERE, "run_manual.py")
 CALDA = os.environ.get("CALDA_BINARY", os.path.join(HERE, "..", "..", "build", "default", "calda"))
 
 
-def run(tree, tmp_path):
+def run(tree, tmp_path, *options):
     pids = tmp_path / "pids"
     env = dict(os.environ, FIXTURE_PIDS=str(pids))
-    r = subprocess.run([sys.executable, RUNNER, "--calda", CALDA, "--serve-wait", "3",
+    r = subprocess.run([sys.executable, RUNNER, "--calda", CALDA, "--serve-wait", "3", *options,
                         "--docs", os.path.join(HERE, "fixtures", tree, "docs")],
                        capture_output=True, text=True, env=env, timeout=120)
     return r, pids
@@ -69,3 +69,11 @@ def alive(pid):
             return f.read().rsplit(")", 1)[1].split()[0] != "Z"
     except FileNotFoundError:
         return False
+
+
+def test_a_line_that_does_not_end_is_stopped_with_what_it_started(tmp_path):
+    r, pids = run("hang", tmp_path, "--timeout", "2")
+    assert r.returncode == 1
+    assert "fixtures/hang/docs/en/a.md:4: still running after 2 s" in r.stdout, r.stdout
+    started = [int(p) for p in pids.read_text().split()]
+    assert len(started) == 2 and not any(alive(p) for p in started)
