@@ -22,16 +22,16 @@ def main():
             k = int(t // window)
             if k != current:
                 if current is not None:
-                    print(f"{current * window:8.0f} s to {(current + 1) * window:8.0f} s: "
-                          f"{peak:.3g} (at t = {when:.1f} s)")
+                    print(f"{current * window:8.0f} s – {(current + 1) * window:8.0f} s: "
+                          f"{peak:.3g} (t = {when:.1f} s)")
                 current, peak, first = k, -1.0, t
             last = t
             d = abs(float(row[name]) - ref)
             if d > peak:
                 peak, when = d, t
     if current is not None and last - first >= window / 2:
-        print(f"{current * window:8.0f} s to {(current + 1) * window:8.0f} s: "
-              f"{peak:.3g} (at t = {when:.1f} s)")
+        print(f"{current * window:8.0f} s – {(current + 1) * window:8.0f} s: "
+              f"{peak:.3g} (t = {when:.1f} s)")
 
 
 if __name__ == "__main__":
