@@ -101,13 +101,14 @@ std::string Padded(const std::string& text, std::size_t width) {
   return text + std::string(width > chars ? width - chars : 0, ' ');
 }
 
-// `calda vars [PATTERN]`: the catalogue, or the variables whose name matches.
+// `calda vars [PATTERN]`: the catalogue, or the variables whose name matches; the meanings in the
+// command line's language (the units as declared).
 int ListVars(const std::string& pattern, std::ostream& out, std::ostream& err) {
   std::vector<const CatalogueEntry*> shown;
   for (const CatalogueEntry& e : Catalogue())
     if (pattern.empty() || Matches(pattern, e.name)) shown.push_back(&e);
   if (shown.empty()) {
-    err << "calda vars: ninguna variable coincide con «" << pattern << "»" << VariableSuggestion(pattern) << "\n";
+    err << TrHere(msg::cli::vars::no_match, pattern, VariableSuggestion(pattern)) << "\n";
     return kExitBadInput;
   }
   std::size_t width = 0;
@@ -115,7 +116,7 @@ int ListVars(const std::string& pattern, std::ostream& out, std::ostream& err) {
   for (const CatalogueEntry* ep : shown) {
     const CatalogueEntry& e = *ep;
     out << std::left << std::setw(static_cast<int>(width)) << e.name << "  " << std::setw(6) << TypeName(e.type)
-        << "  " << Padded(e.unit.empty() ? "-" : e.unit, 8) << "  " << e.meaning << "\n"
+        << "  " << Padded(e.unit.empty() ? "-" : e.unit, 8) << "  " << MeaningIn(e, CurrentLang()) << "\n"
         << std::right;
   }
   return kExitDone;

@@ -12,6 +12,7 @@
 #include "console/commands.h"
 #include "console/trend_csv.h"
 #include "core/number_text.h"
+#include "core/text.h"
 #include "engine/catalogue.h"
 
 namespace app {
@@ -32,7 +33,7 @@ std::string Seconds(double t) {
 void TakeLines(std::ostringstream& err, std::vector<std::pair<std::string, std::string>>& notices) {
   std::istringstream lines(err.str());
   for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) notices.emplace_back("Aviso", line);
+    if (!line.empty()) notices.emplace_back(TrHere(msg::py::notice::warning), line);
   err.str("");
 }
 
@@ -87,7 +88,7 @@ void Simulation::actions() {
       ended_ = true;
       break;
     }
-    if (auto why = RunActionNow(a, s, kFromScenario, err)) notices_.emplace_back("Acción rechazada", *why);
+    if (auto why = RunActionNow(a, s, kFromScenario, err)) notices_.emplace_back(TrHere(msg::py::notice::refused), *why);
   }
 }
 
@@ -232,7 +233,7 @@ std::string Simulation::limit() const {
 std::vector<CatalogueRow> CatalogueRows() {
   std::vector<CatalogueRow> rows;
   for (const CatalogueEntry& c : Catalogue())
-    rows.push_back({c.name, c.type == VarType::Int ? "int" : "double", c.unit, c.meaning});
+    rows.push_back({c.name, c.type == VarType::Int ? "int" : "double", c.unit, MeaningIn(c, CurrentLang())});
   return rows;
 }
 

@@ -80,3 +80,11 @@ const CatalogueEntry* FindVariable(std::string_view name) {
   auto it = std::find_if(c.begin(), c.end(), [&](const CatalogueEntry& e) { return e.name == name; });
   return it == c.end() ? nullptr : &*it;
 }
+
+std::string MeaningIn(const CatalogueEntry& entry, Lang lang) {
+  if (lang == Lang::es) return entry.meaning;
+  const std::optional<TextId> id = FindText("cat." + entry.name);
+  return id ? TrIn(lang, *id) : entry.meaning;
+}
+
+Text Meaning(const CatalogueEntry& entry) { return Text(entry.meaning, MeaningIn(entry, Lang::en)); }

@@ -2,22 +2,30 @@
 // catalogue, and one row of a sweep (which the package maps over a Dask cluster). Stepping releases
 // the GIL, so that threads can run simulations side by side; every refusal of the program is a
 // calda.CaldaError with the program's message.
+//
+// The module's language is the process's (CurrentLang): the environment's at import (LC_ALL,
+// LC_MESSAGES, LANG; Spanish unless it asks for English), then calda.set_language's. The messages,
+// the notices and the catalogue's meanings are written in it when they are made; the docstrings are
+// written once, at import, in the language of that moment.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <deque>
 #include <fstream>
 #include <sstream>
 
 #include "app/simulation.h"
 #include "app/sweep.h"
 #include "core/number_text.h"
+#include "core/text.h"
+#include "engine/catalogue.h"
 
 namespace py = pybind11;
 
 namespace {
 
-std::optional<std::string> Text(const std::optional<double>& v) {
+std::optional<std::string> Number(const std::optional<double>& v) {
   if (!v) return std::nullopt;
   return ShortestText(*v);
 }
@@ -34,13 +42,13 @@ app::SimulationSetUp SetUp(std::optional<double> op, std::optional<double> test,
                            std::optional<std::string> scenario, std::optional<double> damping,
                            std::optional<std::string> icDir) {
   app::SimulationSetUp u;
-  u.op = Text(op);
-  u.test = Text(test);
-  u.testStart = Text(testStart);
+  u.op = Number(op);
+  u.test = Number(test);
+  u.testStart = Number(testStart);
   u.testLoops = Loops(testLoops);
   u.ic = std::move(ic);
   u.scenario = std::move(scenario);
-  u.generatorDamping = Text(damping);
+  u.generatorDamping = Number(damping);
   u.icDir = icDir.value_or("");
   return u;
 }
@@ -56,19 +64,41 @@ py::dict Arrays(app::Trend&& trend) {
   return out;
 }
 
-constexpr const char* kSimulationDoc = R"(Una simulación de la planta, preparada como la prepara `calda run`.
+// The docstrings' language, fixed at import.
+Lang gDocLang = Lang::es;
 
-Simulation(op=100 | op=77.5 | test=1, test_start=..., test_loops=[...] | ic="archivo",
-           scenario="archivo", generator_damping=D, ic_dir=None)
+// A docstring from the table, kept for the module's life (pybind11 keeps the pointer of some).
+const char* Doc(TextId id) {
+  static std::deque<std::string> kept;
+  return kept.emplace_back(TrIn(gDocLang, id)).c_str();
+}
 
-Con op, test o ic prepara la corrida como las opciones del mismo nombre de `calda run` y la
-arranca (START). scenario= toma además las líneas de preparación y las acciones con tiempo de un
-archivo de escenario. Sin nada, parte del punto al 100 %.)";
+// A text of the table, by key, with arguments from Python (str, int, float; anything else as its
+// str()), for the package's Python side.
+std::string TextFromPython(const std::string& key, const py::args& args, Lang lang) {
+  const std::optional<TextId> id = FindText(key);
+  if (!id || Pattern(*id, Lang::es).empty()) throw py::key_error(key);
+  std::vector<std::string> strings;
+  strings.reserve(args.size());
+  std::vector<TextArg> a;
+  for (const py::handle h : args) {
+    if (py::isinstance<py::int_>(h) && !py::isinstance<py::bool_>(h)) {
+      a.push_back({TextArg::Kind::kInteger, {}, h.cast<long long>(), 0.0, nullptr});
+    } else if (py::isinstance<py::float_>(h)) {
+      a.push_back({TextArg::Kind::kReal, {}, 0, h.cast<double>(), nullptr});
+    } else {
+      a.push_back({TextArg::Kind::kString, strings.emplace_back(py::str(h)), 0, 0.0, nullptr});
+    }
+  }
+  return FillPattern(Pattern(*id, lang), a, lang);
+}
 
 }  // namespace
 
 PYBIND11_MODULE(_calda, m) {
-  m.doc() = "Calda: simulador dinámico de una planta termoeléctrica de 600 MW con domo (parte compilada)";
+  SetCurrentLang(LangFromEnvironment());
+  gDocLang = CurrentLang();
+  m.doc() = Doc(msg::py::doc::pkg::compiled);
   static py::exception<app::SimulationError> error(m, "CaldaError", PyExc_ValueError);
   py::register_exception_translator([](std::exception_ptr p) {
     try {
@@ -78,11 +108,11 @@ PYBIND11_MODULE(_calda, m) {
     }
   });
 
-  py::class_<SimState>(m, "Snapshot", "Una copia en memoria de la simulación entera (Simulation.snapshot)")
+  py::class_<SimState>(m, "Snapshot", Doc(msg::py::doc::snapshot::type))
       .def_property_readonly("time", [](const SimState& s) { return s.engine.SimTime; },
-                             "El tiempo simulado de la copia, s");
+                             Doc(msg::py::doc::snapshot::time));
 
-  py::class_<app::Simulation>(m, "Simulation", kSimulationDoc)
+  py::class_<app::Simulation>(m, "Simulation", Doc(msg::py::doc::sim::type))
       .def(py::init(
                [](std::optional<double> op, std::optional<double> test, std::optional<double> test_start,
                   std::optional<std::vector<int>> test_loops, std::optional<std::string> ic,
@@ -106,11 +136,9 @@ PYBIND11_MODULE(_calda, m) {
             py::gil_scoped_release unlocked;
             return std::make_unique<app::Simulation>(u);
           },
-          py::arg("path"), py::kw_only(), py::arg("ic_dir") = py::none(),
-          "Una simulación desde un estado guardado (un archivo, o un nombre de la biblioteca), como "
-          "`calda run --ic`.")
+          py::arg("path"), py::kw_only(), py::arg("ic_dir") = py::none(), Doc(msg::py::doc::sim::load))
       .def("step", &app::Simulation::step, py::arg("n") = 1, py::call_guard<py::gil_scoped_release>(),
-           "Avanza n pasos de 0.1 s (menos si un límite de simulación la detiene); devuelve los pasos dados.")
+           Doc(msg::py::doc::sim::step))
       .def(
           "run",
           [](app::Simulation& s, double until, std::optional<std::vector<std::string>> vars,
@@ -122,29 +150,18 @@ PYBIND11_MODULE(_calda, m) {
             }
             return Arrays(std::move(trend));
           },
-          py::arg("until"), py::arg("vars") = py::none(), py::arg("every") = py::none(),
-          "Avanza hasta el tiempo simulado `until` (s) y devuelve un dict de arreglos de numpy: SimTime y "
-          "cada variable de `vars`, en las filas de `calda run` (cada refresco de los paneles; con every, "
-          "cada tantos segundos).")
-      .def("get", &app::Simulation::get, py::arg("name"), "El valor de una variable del catálogo.")
-      .def("set", &app::Simulation::set, py::arg("name"), py::arg("value"),
-           "Un ajuste del operador por el nombre de lo que fija su control (Kp_AirCtrl, KREV3Mode, ...); "
-           "rechazado para las variables de la planta.")
-      .def("apply", &app::Simulation::apply, py::arg("line"),
-           "Una acción del operador con las palabras de una línea de escenario sin su tiempo: "
-           "'Kp_AirCtrl = 2.5', 'SuperHtrPanel:25=1', 'SUBIR AirCtrl', 'falla FDFan pérdida 30'.")
-      .def("scenario", &app::Simulation::scenario, py::arg("path"),
-           "Programa las acciones con tiempo de un archivo de escenario; corren cuando la simulación llega a "
-           "su tiempo.")
-      .def("notices", &app::Simulation::notices,
-           "Los mensajes para el operador desde la última llamada: una lista de (título, texto).")
+          py::arg("until"), py::arg("vars") = py::none(), py::arg("every") = py::none(), Doc(msg::py::doc::sim::run))
+      .def("get", &app::Simulation::get, py::arg("name"), Doc(msg::py::doc::sim::get))
+      .def("set", &app::Simulation::set, py::arg("name"), py::arg("value"), Doc(msg::py::doc::sim::set))
+      .def("apply", &app::Simulation::apply, py::arg("line"), Doc(msg::py::doc::sim::apply))
+      .def("scenario", &app::Simulation::scenario, py::arg("path"), Doc(msg::py::doc::sim::scenario))
+      .def("notices", &app::Simulation::notices, Doc(msg::py::doc::sim::notices))
       .def("save", &app::Simulation::save, py::arg("path"), py::arg("description") = "",
-           py::call_guard<py::gil_scoped_release>(), "Guarda la simulación entera en un archivo de estado.")
-      .def("snapshot", &app::Simulation::snapshot, "Una copia en memoria de la simulación entera.")
-      .def("restore", &app::Simulation::restore, py::arg("snapshot"),
-           "Vuelve a una copia tomada con snapshot().")
-      .def_property_readonly("time", &app::Simulation::time, "El tiempo simulado, s.")
-      .def_property_readonly("ticks", &app::Simulation::ticks, "Los pasos de 0.1 s dados desde t = 0.")
+           py::call_guard<py::gil_scoped_release>(), Doc(msg::py::doc::sim::save))
+      .def("snapshot", &app::Simulation::snapshot, Doc(msg::py::doc::sim::snapshot))
+      .def("restore", &app::Simulation::restore, py::arg("snapshot"), Doc(msg::py::doc::sim::restore))
+      .def_property_readonly("time", &app::Simulation::time, Doc(msg::py::doc::sim::time))
+      .def_property_readonly("ticks", &app::Simulation::ticks, Doc(msg::py::doc::sim::ticks))
       .def_property_readonly(
           "limit",
           [](const app::Simulation& s) -> std::optional<std::string> {
@@ -152,7 +169,7 @@ PYBIND11_MODULE(_calda, m) {
             if (l.empty()) return std::nullopt;
             return l;
           },
-          "El límite de simulación que la detuvo, o None.");
+          Doc(msg::py::doc::sim::limit));
 
   m.def(
       "catalogue",
@@ -168,9 +185,9 @@ PYBIND11_MODULE(_calda, m) {
         }
         return rows;
       },
-      "Cada variable del catálogo: un dict con name, type, unit y meaning.");
+      Doc(msg::py::doc::fn::catalogue));
 
-  m.def("summary_columns", &app::SweepSummaryColumns, "Las columnas del resumen de un barrido tras las de la matriz.");
+  m.def("summary_columns", &app::SweepSummaryColumns, Doc(msg::py::doc::fn::summary_columns));
   m.def(
       "read_matrix",
       [](const std::string& text, const std::string& source, const std::string& matrix_dir,
@@ -182,7 +199,7 @@ PYBIND11_MODULE(_calda, m) {
         return py::make_tuple(matrix.header, matrix.rows);
       },
       py::arg("text"), py::arg("source"), py::arg("matrix_dir"), py::arg("ic_dir"),
-      "Lee y comprueba una matriz de barrido como calda sweep: (encabezado, filas).");
+      Doc(msg::py::doc::fn::read_matrix));
   m.def(
       "sweep_row",
       [](const std::vector<std::string>& header, const std::vector<std::string>& cells,
@@ -199,5 +216,18 @@ PYBIND11_MODULE(_calda, m) {
         return py::make_tuple(r.summary, series);
       },
       py::arg("header"), py::arg("cells"), py::arg("matrix_dir"), py::arg("ic_dir"), py::arg("vars"),
-      "Corre una fila de una matriz como calda sweep: (celdas del resumen, series o None).");
+      Doc(msg::py::doc::fn::sweep_row));
+
+  m.def(
+      "set_language",
+      [](const std::string& lang) {
+        if (lang != "es" && lang != "en") throw app::SimulationError(TrHere(msg::py::lang::bad, lang));
+        SetCurrentLang(lang == "en" ? Lang::en : Lang::es);
+      },
+      py::arg("lang"), Doc(msg::py::doc::fn::set_language));
+  m.def("language", [] { return std::string(LangCode(CurrentLang())); }, Doc(msg::py::doc::fn::language));
+  // the tables' texts for the package's Python side: in the module's language, and the docstrings'
+  m.def("_text", [](const std::string& key, const py::args& args) { return TextFromPython(key, args, CurrentLang()); },
+        py::arg("key"));
+  m.def("_doc", [](const std::string& key) { return TextFromPython(key, py::args(), gDocLang); }, py::arg("key"));
 }

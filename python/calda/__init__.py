@@ -1,18 +1,8 @@
-"""Calda: simulador dinámico de una planta termoeléctrica de 600 MW con domo.
-
-    import calda
-    sim = calda.Simulation(test=1, test_start=300, test_loops=[3])
-    rows = sim.run(until=900, vars=["SupHtrOutTemp", "KREV3Mode"])
-    rows["SimTime"], rows["SupHtrOutTemp"]      # arreglos de numpy: las filas de `calda run`
-
-Simulation  una corrida preparada como la prepara `calda run`, avanzada desde Python
-catalogue   cada variable con su unidad y su significado
-sweep       las filas de una matriz en los trabajadores de un clúster de Dask, resumidas como las
-            resume `calda sweep`
-CaldaError  cada rechazo del programa, con su mensaje (un ValueError)
-"""
-
-from ._calda import CaldaError, Simulation, Snapshot, catalogue
+# The package's docstring, like the module's others, is a text of the tables (py.doc.pkg.package), in
+# the environment's language at import.
+from . import _calda
+from ._calda import CaldaError, Simulation, Snapshot, catalogue, language, set_language
 from ._sweep import sweep
 
-__all__ = ["CaldaError", "Simulation", "Snapshot", "catalogue", "sweep"]
+__doc__ = _calda._doc("py.doc.pkg.package")
+__all__ = ["CaldaError", "Simulation", "Snapshot", "catalogue", "language", "set_language", "sweep"]

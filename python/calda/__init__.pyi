@@ -1,4 +1,13 @@
 # Typed stub of the calda package (the compiled module and the sweep), for editors and type checkers.
+#
+# The language: the module's messages (every CaldaError and TypeError it raises), the notices of
+# Simulation.notices() and the meanings of catalogue() are in the module's language, "es" (the
+# default) or "en". At import it is the environment's, as the program's: LC_ALL, LC_MESSAGES or LANG,
+# the first that is set; Spanish unless that names English (en, en_US.UTF-8, ...). set_language()
+# changes it for what comes after (in this process and in the workers of the sweeps it starts), and
+# language() says which it is. The docstrings are written once, at import, in the environment's
+# language: Spanish, or English when the environment asks for English; set_language does not change
+# them.
 import os
 from typing import Any, Literal, Optional, Sequence, Union
 
@@ -46,6 +55,8 @@ class Simulation:
     def limit(self) -> Optional[str]: ...
 
 def catalogue() -> list[dict[str, str]]: ...
+def set_language(lang: Literal["es", "en"]) -> None: ...  # CaldaError for any other value
+def language() -> Literal["es", "en"]: ...
 def sweep(
     matrix: Union[str, os.PathLike[str], Sequence[dict[str, Any]]],
     client: Any = None,

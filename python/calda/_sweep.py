@@ -1,5 +1,6 @@
-"""Barridos: las filas de una matriz de escenarios en los trabajadores de un clúster de Dask, cada una
-una simulación independiente, resumidas con las mismas columnas y valores que `calda sweep`."""
+# Sweeps: the rows of a matrix on the workers of a Dask cluster. The docstrings and the messages are
+# texts of the tables (py.doc.…, py.sweep.…): the docstrings in the environment's language at import,
+# the messages in the module's language (calda.set_language), which the workers are given too.
 
 import csv
 import io
@@ -7,6 +8,8 @@ import os
 from concurrent.futures import ThreadPoolExecutor
 
 from . import _calda
+
+__doc__ = _calda._doc("py.doc.pkg.sweeps")
 
 
 def _matrix_text(matrix):
@@ -17,10 +20,10 @@ def _matrix_text(matrix):
             with open(path, encoding="utf-8", newline="") as f:
                 text = f.read()
         except OSError as e:
-            raise _calda.CaldaError(f"--matrix: no se puede leer «{path}»: {e.strerror}") from None
+            raise _calda.CaldaError(_calda._text("py.sweep.unreadable", path, e.strerror)) from None
         return text, path, os.path.dirname(os.path.abspath(path))
     if not isinstance(matrix, (list, tuple)) or not all(isinstance(r, dict) for r in matrix):
-        raise TypeError("matrix es la ruta de un archivo de matriz o una lista de dicts con sus columnas")
+        raise TypeError(_calda._text("py.sweep.bad_matrix"))
     header = []
     for row in matrix:
         for key in row:
@@ -42,44 +45,31 @@ def _matrix_text(matrix):
             else:
                 cells.append(str(v))
         writer.writerow(cells)
-    return out.getvalue(), "(lista de filas)", os.getcwd()
+    return out.getvalue(), _calda._text("py.sweep.rows_source"), os.getcwd()
 
 
-def _run_row(job, header, matrix_dir, ic_dir, vars):
+def _run_row(job, header, matrix_dir, ic_dir, vars, language):
     """Una fila, en un trabajador: las celdas de su resumen y, con vars, sus series."""
+    if _calda.language() != language:  # a worker of a cluster: its messages in the caller's language
+        _calda.set_language(language)
     number, cells = job
     summary, series = _calda.sweep_row(header, cells, matrix_dir, ic_dir, vars)
     return number, summary, series
 
 
 def sweep(matrix, client=None, vars=None, *, as_frame=False, ic_dir=None):
-    """Corre cada fila de una matriz de escenarios y devuelve una fila de resumen por corrida, en el
-    orden de la matriz, como una lista de dicts: "row", las columnas de la matriz tal como vienen, los
-    índices de cada lazo, las desviaciones máximas y "status", con los mismos valores que `calda sweep`.
-
-    matrix   la ruta de un archivo de matriz (CSV, las columnas de `calda sweep`), o una lista de dicts
-             con esas columnas ("at" puede ser una lista de acciones, "test-loops" una lista de lazos)
-    client   un Client de dask.distributed; None: el cliente actual si lo hay, si no hilos aquí
-    vars     variables del catálogo: cada fila lleva además "series", un dict de arreglos de numpy
-             (SimTime primero) en las filas de la corrida
-    as_frame un DataFrame de pandas en lugar de la lista (pandas debe estar instalado)
-    ic_dir   dónde se busca un ic dado por nombre (por omisión, la biblioteca)
-
-    La matriz entera se comprueba primero, como la comprueba `calda sweep`: una fila mala levanta
-    CaldaError y nada corre. Sus rutas relativas se resuelven aquí: en un clúster, los archivos que
-    nombra deben estar donde los trabajadores también los ven (un sistema de archivos compartido).
-    """
     if vars is not None and (isinstance(vars, str) or not all(isinstance(v, str) for v in vars)):
-        raise TypeError("vars es una lista de nombres de variables del catálogo")
+        raise TypeError(_calda._text("py.sweep.bad_vars"))
     vars = list(vars or [])
     known = {c["name"] for c in _calda.catalogue()}
     for v in vars:
         if v not in known:
-            raise _calda.CaldaError(f"la variable «{v}» no está en el catálogo (vea calda.catalogue())")
+            raise _calda.CaldaError(_calda._text("py.sweep.unknown_var", v))
     text, source, matrix_dir = _matrix_text(matrix)
     ic_dir = os.fspath(ic_dir) if ic_dir is not None else ""
     header, rows = _calda.read_matrix(text, source, matrix_dir, ic_dir)
     jobs = list(enumerate(rows, start=1))
+    language = _calda.language()
 
     if client is None:
         try:
@@ -90,11 +80,11 @@ def sweep(matrix, client=None, vars=None, *, as_frame=False, ic_dir=None):
             client = None
     if client is not None:
         futures = client.map(_run_row, jobs, header=header, matrix_dir=matrix_dir, ic_dir=ic_dir, vars=vars,
-                             pure=False)
+                             language=language, pure=False)
         results = client.gather(futures)
     else:
         with ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
-            results = list(pool.map(lambda j: _run_row(j, header, matrix_dir, ic_dir, vars), jobs))
+            results = list(pool.map(lambda j: _run_row(j, header, matrix_dir, ic_dir, vars, language), jobs))
 
     columns = _calda.summary_columns()
     summary = []
@@ -115,3 +105,6 @@ def sweep(matrix, client=None, vars=None, *, as_frame=False, ic_dir=None):
 
         return pandas.DataFrame(summary)
     return summary
+
+
+sweep.__doc__ = _calda._doc("py.doc.fn.sweep")

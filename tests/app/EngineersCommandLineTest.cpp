@@ -81,6 +81,25 @@ TEST_F(EngineersCommandLineTest, VarsFiltersAndControlsSayWhatTheySet) {
   EXPECT_NE(controls.out.find("[SUBIR AirCtrl]"), std::string::npos);
 }
 
+// In English the catalogue's meanings are English; names, types and units are the same columns.
+TEST_F(EngineersCommandLineTest, VarsInEnglishGivesTheEnglishMeanings) {
+  const auto es = Calda({"vars"});
+  const auto en = Calda({"--lang", "en", "vars"});
+  ASSERT_EQ(en.status, 0) << en.err;
+  const auto esLines = Lines(es.out), enLines = Lines(en.out);
+  ASSERT_EQ(enLines.size(), esLines.size());
+  const std::size_t meaning = esLines[0].find("  frecuencia angular") + 2;  // the last column, equally wide
+  for (std::size_t i = 0; i < esLines.size(); ++i) {
+    EXPECT_EQ(enLines[i].substr(0, meaning), esLines[i].substr(0, meaning));
+    EXPECT_NE(enLines[i], esLines[i]);
+  }
+  EXPECT_EQ(Calda({"--lang", "en", "vars", "DrumPress"}).out, "DrumPress  double  psia      drum pressure\n");
+  EXPECT_EQ(Calda({"vars", "DrumPress"}).out, "DrumPress  double  psia      presión en el domo\n");
+  const auto none = Calda({"--lang", "en", "vars", "Xyzzy"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err.rfind("calda vars: no variable matches “Xyzzy”", 0), 0u) << none.err;
+}
+
 TEST_F(EngineersCommandLineTest, VersionHelpAndErrorsSpeakTheProgramsLanguage) {
   const auto version = Calda({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 
 #include "console/CaldaPl2.h"
 #include "engine/catalogue.h"
@@ -19,6 +20,50 @@ TEST(Catalogue, NamesAreUniqueAndCoverEveryStateWithItsDerivative) {
     ASSERT_TRUE(x && dx) << r.name;
     EXPECT_EQ(x->address(s), &(s.p.*r.x));
     EXPECT_EQ(dx->address(s), &(s.p.*r.dx));
+  }
+}
+
+// Every name has its English meaning in the text table, and every "cat." entry of the table names a
+// variable: a variable added without its English, or renamed or removed without its entry, fails here.
+TEST(Catalogue, EveryNameHasItsEnglishMeaningAndEveryEnglishMeaningItsName) {
+  for (const CatalogueEntry& e : Catalogue()) {
+    EXPECT_TRUE(FindText("cat." + e.name)) << "falta cat." << e.name << " en lang/en.txt";
+    const std::string en = MeaningIn(e, Lang::en);
+    EXPECT_FALSE(en.empty()) << e.name;
+    EXPECT_NE(en, e.meaning) << e.name;  // not the Spanish copied over
+    for (std::string_view spanish : {"á", "é", "í", "ó", "ú", "ñ", "¿", "¡", "«", "»"})
+      EXPECT_EQ(en.find(spanish), std::string::npos) << e.name << ": " << en;
+  }
+  for (std::size_t i = 0; i < TextCount(); ++i) {
+    const std::string_view key = KeyOf(TextId{static_cast<std::uint16_t>(i)});
+    if (key.starts_with("cat.")) {
+      EXPECT_TRUE(FindVariable(key.substr(4))) << key << " no es una variable del catálogo";
+    }
+  }
+}
+
+TEST(Catalogue, MeaningIsTheDeclarationsInSpanishAndTheTablesInEnglish) {
+  struct Case {
+    const char* name;
+    const char* es;
+    const char* en;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"DrumPress", "presión en el domo", "drum pressure"},
+           {"dDrumWtrVol", "derivada temporal: volumen de agua en el domo", "time derivative: water volume in the drum"},
+           {"KREV2Mode", "modo: 1 identificación, 2 adaptable, 3 fijo, 4 PID, 5 manual (lazo adaptable 2)",
+            "mode: 1 identification, 2 adaptive, 3 fixed, 4 PID, 5 manual (adaptive loop 2)"},
+           {"AlmDrumLevelLL",
+            "alarma: nivel del domo muy bajo (0 normal, 1 activa sin reconocer, 2 activa reconocida, 3 normal sin "
+            "reconocer)",
+            "alarm: drum level very low (0 normal, 1 active unacknowledged, 2 active acknowledged, 3 normal "
+            "unacknowledged)"},
+       }) {
+    const CatalogueEntry* e = FindVariable(c.name);
+    ASSERT_TRUE(e) << c.name;
+    EXPECT_EQ(MeaningIn(*e, Lang::es), c.es);
+    EXPECT_EQ(MeaningIn(*e, Lang::en), c.en);
+    EXPECT_EQ(Meaning(*e), Text(c.es, c.en));
   }
 }
 
