@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
       for (const std::string& p : shownOn[name])
         panels += (panels.empty() ? "" : ", ") + std::string("[") + p + "](panels.md#" + p + ")";
       std::cout << "| <a id=\"" << name << "\"></a>`" << name << "` | " << (e->type == VarType::Int ? "int" : "double")
-                << " | " << Cell(e->unit) << " | " << Cell(e->meaning) << " | " << panels << " |\n";
+                << " | " << Cell(e->unit) << " | " << Cell(MeaningIn(*e, *lang)) << " | " << panels << " |\n";
     }
   }
   return 0;
