@@ -1,6 +1,8 @@
 #include "adaptive/AdaptiveLoop.h"
 
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "adaptive/Analysis.h"
 
@@ -9,6 +11,18 @@ AdaptiveLoop::AdaptiveLoop(int n) {
   name = n == 1 ? type(d1) : n == 2 ? type(d2) : type(d3);
   KREV_FIELDS(CALDA_LOOP_DEFAULT)
 #undef CALDA_LOOP_DEFAULT
+}
+
+const char* AdaptiveModeName(int mode) {
+  static const auto kNames = [] {
+    std::array<std::array<std::string, AdaptiveMode::Manual>, kLangCount> names;
+    for (Lang lang : kLangs)
+      for (int m = AdaptiveMode::Identification; m <= AdaptiveMode::Manual; ++m)
+        names[static_cast<int>(lang)][m - 1] = TrIn(lang, *AdaptiveModeText(m));
+    return names;
+  }();
+  if (!AdaptiveModeText(mode)) return nullptr;
+  return kNames[static_cast<int>(CurrentLang())][mode - 1].c_str();
 }
 
 void ResetCovariance(AdaptiveLoop& loop, double p0) {

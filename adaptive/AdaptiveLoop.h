@@ -5,11 +5,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "adaptive/FuncGlob.h"
 #include "adaptive/PolePlacement.h"
 #include "core/declare.h"
+#include "core/text.h"
 
 // The loops' output variables, read by the plant side (actuator stages and firing control).
 // clang-format off
@@ -94,11 +96,15 @@ struct AdaptiveMode {
   static constexpr int Manual = 5;          // the output as the operator sets it
 };
 
-// The name of an adaptive loop's mode as the operator reads it; nullptr for no mode.
-inline const char* AdaptiveModeName(int mode) {
-  static constexpr const char* kNames[] = {"identificación", "adaptable", "fijo", "PID", "manual"};
-  return mode >= AdaptiveMode::Identification && mode <= AdaptiveMode::Manual ? kNames[mode - 1] : nullptr;
+// The name of an adaptive loop's mode as the operator reads it; nothing for no mode.
+inline std::optional<TextId> AdaptiveModeText(int mode) {
+  namespace T = msg::engine::adaptive::mode;
+  static constexpr TextId kNames[] = {T::identification, T::adaptive, T::fixed, T::pid, T::manual};
+  if (mode < AdaptiveMode::Identification || mode > AdaptiveMode::Manual) return std::nullopt;
+  return kNames[mode - 1];
 }
+// ... in the process's language; nullptr for no mode
+const char* AdaptiveModeName(int mode);
 
 // Signal histories hold the current sample at index 0.
 inline constexpr int kHistoryLength = 20;

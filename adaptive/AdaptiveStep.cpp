@@ -5,7 +5,6 @@
 #include "adaptive/AdaptiveStep.h"
 
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 #include "adaptive/Analysis.h"
@@ -76,12 +75,8 @@ void Synthesise(AdaptiveLoop& L) {
   L.SynthFail = PolePlacement(L.Design, L.Theta) == SynthesisResult::Ok ? 0 : 1;
 }
 
-// A pop-up about loop n: the text's %d is the loop's number.
-void Warn(Engine& e, const char* title, const char* format, int n) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, n);
-  Notify(e, title, text);
-}
+// A pop-up about loop n: the text's argument is the loop's number.
+void Warn(Engine& e, TextId title, TextId text, int n) { Notify(e, Tr(title), Tr(text, n)); }
 
 bool BuildCandidates(AdaptiveLoop& L) {
   try {
@@ -134,10 +129,7 @@ void SelectCandidate(Engine& e, int n, AdaptiveLoop& L) {
     ReleaseModel(L);
     L.NoModel = 1;
     L.Mode = AdaptiveMode::Pid;
-    Warn(e, "Aviso: Diseño del controlador",
-         "No es posible diseñar el controlador del lazo adaptable %d con la respuesta\n"
-         "deseada elegida (revise el amortiguamiento): el lazo continúa en PID.",
-         n);
+    Warn(e, msg::engine::adaptive::design_title, msg::engine::adaptive::design_failed, n);
     return;
   }
   Synthesise(L);
@@ -224,10 +216,7 @@ int AdaptiveStep(Engine& e, int n) {
         ReleaseCandidates(L);
         L.Mode = AdaptiveMode::Pid;
         L.StructChanged = 1;
-        Warn(e, "Aviso: Identificación",
-             "No fue posible obtener memoria para los modelos candidatos del lazo\n"
-             "adaptable %d: la identificación se interrumpe y el lazo pasa a PID.",
-             n);
+        Warn(e, msg::engine::adaptive::ident_title, msg::engine::adaptive::ident_no_memory, n);
         return kSearchStorageFailed;
       }
     }

@@ -240,7 +240,7 @@ std::string WriteActionLog(const std::string& path, const ActionLog& log) {
   out << "tick,SimTime,source,action,refusal\n";
   for (const ActionRecord& a : log.records)
     out << a.tick << "," << FormatNumber(a.time) << "," << CsvField(a.source) << "," << CsvField(a.action) << ","
-        << CsvField(a.refusal) << "\n";
+        << CsvField(a.refusal.es()) << "\n";
   return file.finish();
 }
 
@@ -473,7 +473,7 @@ void SetUpWithPanels(PreparedRun& r, std::ostream& err) {
   if (!r.restored && !r.noSetUp) Must(pick(r.op == 100.0 ? "StdySt100" : "StdySt77"), "--op");
   if (r.generatorDamping) {
     const auto refused = Perform(s, SetGeneratorDamping{*r.generatorDamping});
-    LogAction(s, kFromCommandLine, DampingText(*r.generatorDamping), refused ? refused->text.here() : "");
+    LogAction(s, kFromCommandLine, DampingText(*r.generatorDamping), refused ? refused->text : Text());
     if (refused) Refuse("--generator-damping: " + refused->text.here());
   }
   if (s.p.GenDamping != 0.0) {
@@ -485,7 +485,7 @@ void SetUpWithPanels(PreparedRun& r, std::ostream& err) {
     ArmTestOnPlant arm{r.test, r.testStart.value_or(s.SimTime), {}};
     for (int n : r.testLoops) arm.loops[n - 1] = 1;
     const auto refused = Perform(s, arm);
-    LogAction(s, kFromCommandLine, ArmTestText(arm), refused ? refused->text.here() : "");
+    LogAction(s, kFromCommandLine, ArmTestText(arm), refused ? refused->text : Text());
     if (refused) Refuse("--test: " + refused->text.here());
   } else if (r.test) {
     Must(pick(r.test == 1 ? "Test1100" : "Test277"), "--test");
@@ -568,7 +568,7 @@ int Execute(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, std:
 std::string StopText(const LimitStop& stop) {
   char time[32];
   std::snprintf(time, sizeof time, "%.1f", stop.time);  // the tick's time
-  return stop.name + " = " + FormatNumber(stop.value) + " en t = " + time + " s (" + stop.reason + ")";
+  return stop.name + " = " + FormatNumber(stop.value) + " en t = " + time + " s (" + stop.reason.here() + ")";
 }
 
 std::variant<PreparedRun, std::string> PrepareRun(const RunOptions& o) {
@@ -888,11 +888,11 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       }
       for (const ActionRecord& a : s.actions.records)
         marks.push_back({ReportMark::Kind::Action, a.time,
-                         a.action + " (" + a.source + (a.refusal.empty() ? "" : "; rechazada: " + a.refusal) + ")"});
+                         a.action + " (" + a.source + (a.refusal.empty() ? "" : "; rechazada: " + a.refusal.here()) + ")"});
       for (const AlarmEvent& ev : s.alarms.history)
         if (ev.kind == AlarmEventKind::Raised)
           marks.push_back({ReportMark::Kind::Alarm, ev.time,
-                           std::string(kAlarms[ev.alarm].name) + ": " + std::string(kAlarms[ev.alarm].text)});
+                           std::string(kAlarms[ev.alarm].name) + ": " + TrHere(kAlarms[ev.alarm].text)});
       std::stable_sort(marks.begin(), marks.end(), [](const ReportMark& x, const ReportMark& y) { return x.time < y.time; });
       data.marks = std::move(marks);
       static const char* const kStations[] = {"FeedPmpTurbCtrl", "PresCtrl", "SupHtrTempCtrl"};

@@ -125,30 +125,24 @@ int ListVars(const std::string& pattern, std::ostream& out, std::ostream& err) {
 // The malfunctions an instructor can insert, by system: the name a scenario gives, what each admits,
 // what it acts on, and for a drive what its greatest loss does.
 void ListFaults(std::ostream& out) {
+  namespace F = msg::engine::fault;
   std::size_t width = 0;
   for (const FaultDef& f : kFaults) width = std::max(width, f.id.size());
-  std::string_view system;
+  std::optional<std::uint16_t> system;
   for (const FaultDef& f : kFaults) {
-    if (f.system != system) {
-      system = f.system;
-      out << (&f == kFaults.data() ? "" : "\n") << system << "\n";
+    if (f.system.index != system) {
+      system = f.system.index;
+      out << (&f == kFaults.data() ? "" : "\n") << TrHere(f.system) << "\n";
     }
     std::string modes;
-    char range[64];
     switch (f.kind) {
-      case FaultKind::Actuator:
-        std::snprintf(range, sizeof range, "%g a %g", f.lo, f.hi);
-        modes = "atascada | a POS ritmo R (POS de " + std::string(range) + ")";
-        break;
-      case FaultKind::Transmitter: modes = "sesgo V | deriva V | congelada"; break;
-      case FaultKind::Drive:
-        std::snprintf(range, sizeof range, "%g", f.hi);
-        modes = "pérdida P (hasta " + std::string(range) + " %)";
-        break;
+      case FaultKind::Actuator: modes = TrHere(F::list::actuator, f.lo, f.hi); break;
+      case FaultKind::Transmitter: modes = TrHere(F::list::transmitter); break;
+      case FaultKind::Drive: modes = TrHere(F::list::drive, f.hi); break;
     }
-    out << "  " << std::left << std::setw(static_cast<int>(width)) << f.id << std::right << "  " << f.text << ": "
-        << modes << "\n";
-    if (!f.trip.empty()) out << "  " << std::string(width, ' ') << "  " << f.trip << "\n";
+    out << "  " << std::left << std::setw(static_cast<int>(width)) << f.id << std::right << "  " << TrHere(f.text)
+        << ": " << modes << "\n";
+    if (f.trip) out << "  " << std::string(width, ' ') << "  " << TrHere(*f.trip) << "\n";
   }
 }
 

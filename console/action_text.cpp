@@ -88,7 +88,7 @@ std::optional<std::string> RecordedScenario(const ActionLog& log, const Recordin
     const ActionRecord& r = log.records[i];
     const std::string line = TickTime(r.tick) + " " + r.action;
     if (!r.refusal.empty()) {
-      text += "# " + OneLine(line) + "  (rechazada: " + OneLine(r.refusal) + ")\n";
+      text += "# " + OneLine(line) + "  (rechazada: " + OneLine(r.refusal.es()) + ")\n";
     } else if (IsScenarioAction(r.action, s)) {
       text += line + "\n";
     } else {

@@ -173,7 +173,7 @@ std::optional<std::string> LoggedAction(Sim& s, std::string_view source, std::st
                                         const std::function<std::optional<std::string>()>& run) {
   s.lastRefusal.reset();
   std::optional<std::string> why = run();
-  std::string refusal = why ? *why : s.lastRefusal ? s.lastRefusal->text.here() : std::string();
+  Text refusal = why ? Text(*why) : s.lastRefusal ? s.lastRefusal->text : Text();
   LogAction(s, source, std::move(action), std::move(refusal));
   return why;
 }

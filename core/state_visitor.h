@@ -8,11 +8,18 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-// A state that cannot be restored: a value of the wrong form, arrays whose sizes do not fit.
+#include "core/text.h"
+
+// A state that cannot be restored: a value of the wrong form, arrays whose sizes do not fit. The
+// reason is kept in every language; what() gives it in the process's language.
 struct StateError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit StateError(Text why) : std::runtime_error(why.here()), text(std::move(why)) {}
+  // a reason the same in every language
+  explicit StateError(const std::string& why) : StateError(Text(why)) {}
+  Text text;
 };
 
 class StateVisitor {
@@ -34,6 +41,6 @@ class StateVisitor {
 inline void VisitFlag(StateVisitor& v, std::string_view name, bool& flag) {
   int i = flag ? 1 : 0;
   v.integer(name, i);
-  if (v.reading() && i != 0 && i != 1) throw StateError(std::string(name) + ": debe ser 0 o 1");
+  if (v.reading() && i != 0 && i != 1) throw StateError(Tr(msg::engine::state::flag, name));
   flag = i == 1;
 }

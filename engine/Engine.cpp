@@ -36,9 +36,7 @@ constexpr auto kStageOrder = std::to_array<StepFn>({
 
 Engine::Engine() : stageOrder(kStageOrder), rangeLimits(kRangeLimits), holdupLimits(kHoldupLimits) {}
 
-void Notify(Engine& e, std::string_view title, std::string_view text) {
-  e.notices.push_back({Text(std::string(title)), Text(std::string(text))});
-}
+void Notify(Engine& e, Text title, Text text) { e.notices.push_back({std::move(title), std::move(text)}); }
 
 std::span<const StepFn> DefaultStageOrder() { return kStageOrder; }
 

@@ -57,7 +57,7 @@ struct LimitStop {
   std::string name;
   double value = 0.0;
   double time = 0.0;
-  std::string reason;
+  Text reason;  // why the limit holds (engine/limits.h)
 };
 
 // A message for the operator, raised by the engine (a refused test loop, a failed design, a limit
@@ -87,7 +87,7 @@ struct Engine : ExecVars {
 };
 
 // Puts a notice in the outbox.
-void Notify(Engine& e, std::string_view title, std::string_view text);
+void Notify(Engine& e, Text title, Text text);
 
 // The fixed call order of the plant modules and continuous controllers within one stage.
 std::span<const StepFn> DefaultStageOrder();

@@ -18,6 +18,7 @@
 
 #include "core/Plant.h"
 #include "core/instruments.h"
+#include "core/text.h"
 
 struct Engine;
 
@@ -27,8 +28,8 @@ enum class AlarmSense { High, Low };
 // against steam flow, power against demand).
 struct AlarmDef {
   std::string_view name;  // catalogue name of its state: "Alm" + name
-  std::string_view text;  // what the operator reads in the list
-  std::string_view unit;  // of the value, the limit and the deadband
+  TextId text;            // what the operator reads in the list
+  std::string_view unit;  // of the value, the limit and the deadband, as the catalogue gives it
   double Plant::*var;
   double Plant::*minus;  // or nullptr
   double factor;         // of `minus`
@@ -51,42 +52,43 @@ inline constexpr double kSync = plant::kSyncSpeed;   // rad/s
 // clang-format off
 inline constexpr auto kAlarms = [] {
   using namespace alarm_detail;
+  namespace T = msg::engine::alarm;
   using P = Plant;
   constexpr AlarmSense H = AlarmSense::High, L = AlarmSense::Low;
   return std::to_array<AlarmDef>({
-    {"MainStmPressHH", "presión del vapor principal muy alta", "psia", &P::SupHtrOutPress, nullptr, 0, H, 2600.0, 10.0, 1},
-    {"MainStmPressH", "presión del vapor principal alta", "psia", &P::SupHtrOutPress, nullptr, 0, H, 2500.0, 10.0, 2},
-    {"MainStmPressL", "presión del vapor principal baja", "psia", &P::SupHtrOutPress, nullptr, 0, L, 2300.0, 10.0, 2},
-    {"MainStmPressLL", "presión del vapor principal muy baja", "psia", &P::SupHtrOutPress, nullptr, 0, L, 2150.0, 10.0, 1},
-    {"MainStmTempHH", "temperatura del vapor principal muy alta (1040 °F)", "°R", &P::SupHtrOutTemp, nullptr, 0, H, k1000F + 40.0, 3.0, 1},
-    {"MainStmTempH", "temperatura del vapor principal alta (1020 °F)", "°R", &P::SupHtrOutTemp, nullptr, 0, H, k1000F + 20.0, 3.0, 2},
-    {"MainStmTempL", "temperatura del vapor principal baja (970 °F)", "°R", &P::SupHtrOutTemp, nullptr, 0, L, k1000F - 30.0, 3.0, 2},
-    {"MainStmTempLL", "temperatura del vapor principal muy baja (940 °F)", "°R", &P::SupHtrOutTemp, nullptr, 0, L, k1000F - 60.0, 3.0, 1},
-    {"ReHtrTempHH", "temperatura del recalentado muy alta (1040 °F)", "°R", &P::ReHtrOutTemp, nullptr, 0, H, k1000F + 40.0, 3.0, 1},
-    {"ReHtrTempH", "temperatura del recalentado alta (1020 °F)", "°R", &P::ReHtrOutTemp, nullptr, 0, H, k1000F + 20.0, 3.0, 2},
-    {"ReHtrTempL", "temperatura del recalentado baja (970 °F)", "°R", &P::ReHtrOutTemp, nullptr, 0, L, k1000F - 30.0, 3.0, 2},
-    {"ReHtrTempLL", "temperatura del recalentado muy baja (940 °F)", "°R", &P::ReHtrOutTemp, nullptr, 0, L, k1000F - 60.0, 3.0, 1},
+    {"MainStmPressHH", T::main_stm_press_hh, "psia", &P::SupHtrOutPress, nullptr, 0, H, 2600.0, 10.0, 1},
+    {"MainStmPressH", T::main_stm_press_h, "psia", &P::SupHtrOutPress, nullptr, 0, H, 2500.0, 10.0, 2},
+    {"MainStmPressL", T::main_stm_press_l, "psia", &P::SupHtrOutPress, nullptr, 0, L, 2300.0, 10.0, 2},
+    {"MainStmPressLL", T::main_stm_press_ll, "psia", &P::SupHtrOutPress, nullptr, 0, L, 2150.0, 10.0, 1},
+    {"MainStmTempHH", T::main_stm_temp_hh, "°R", &P::SupHtrOutTemp, nullptr, 0, H, k1000F + 40.0, 3.0, 1},
+    {"MainStmTempH", T::main_stm_temp_h, "°R", &P::SupHtrOutTemp, nullptr, 0, H, k1000F + 20.0, 3.0, 2},
+    {"MainStmTempL", T::main_stm_temp_l, "°R", &P::SupHtrOutTemp, nullptr, 0, L, k1000F - 30.0, 3.0, 2},
+    {"MainStmTempLL", T::main_stm_temp_ll, "°R", &P::SupHtrOutTemp, nullptr, 0, L, k1000F - 60.0, 3.0, 1},
+    {"ReHtrTempHH", T::re_htr_temp_hh, "°R", &P::ReHtrOutTemp, nullptr, 0, H, k1000F + 40.0, 3.0, 1},
+    {"ReHtrTempH", T::re_htr_temp_h, "°R", &P::ReHtrOutTemp, nullptr, 0, H, k1000F + 20.0, 3.0, 2},
+    {"ReHtrTempL", T::re_htr_temp_l, "°R", &P::ReHtrOutTemp, nullptr, 0, L, k1000F - 30.0, 3.0, 2},
+    {"ReHtrTempLL", T::re_htr_temp_ll, "°R", &P::ReHtrOutTemp, nullptr, 0, L, k1000F - 60.0, 3.0, 1},
     // drum level: about 37 ft³ of water per unit at the normal level (transmitter -15 to +15)
-    {"DrumLevelHH", "nivel del domo muy alto", "nivel", &P::DrumLevel, nullptr, 0, H, 8.0, 0.5, 1},
-    {"DrumLevelH", "nivel del domo alto", "nivel", &P::DrumLevel, nullptr, 0, H, 4.0, 0.5, 2},
-    {"DrumLevelL", "nivel del domo bajo", "nivel", &P::DrumLevel, nullptr, 0, L, -4.0, 0.5, 2},
-    {"DrumLevelLL", "nivel del domo muy bajo", "nivel", &P::DrumLevel, nullptr, 0, L, -8.0, 0.5, 1},
+    {"DrumLevelHH", T::drum_level_hh, "nivel", &P::DrumLevel, nullptr, 0, H, 8.0, 0.5, 1},
+    {"DrumLevelH", T::drum_level_h, "nivel", &P::DrumLevel, nullptr, 0, H, 4.0, 0.5, 2},
+    {"DrumLevelL", T::drum_level_l, "nivel", &P::DrumLevel, nullptr, 0, L, -4.0, 0.5, 2},
+    {"DrumLevelLL", T::drum_level_ll, "nivel", &P::DrumLevel, nullptr, 0, L, -8.0, 0.5, 1},
     // deaerator level: about 55 ft³ of water per unit at the normal level
-    {"DtrLevelH", "nivel del deareador alto", "nivel", &P::DtrLvl, nullptr, 0, H, 5.0, 0.5, 2},
-    {"DtrLevelL", "nivel del deareador bajo", "nivel", &P::DtrLvl, nullptr, 0, L, -5.0, 0.5, 2},
+    {"DtrLevelH", T::dtr_level_h, "nivel", &P::DtrLvl, nullptr, 0, H, 5.0, 0.5, 2},
+    {"DtrLevelL", T::dtr_level_l, "nivel", &P::DtrLvl, nullptr, 0, L, -5.0, 0.5, 2},
     // furnace: 0.09 psi is about 2.5 in of water from its normal pressure
-    {"FncPressH", "presión del hogar alta", "psia", &P::FncPress, nullptr, 0, H, 14.80, 0.01, 2},
-    {"FncPressL", "presión del hogar baja", "psia", &P::FncPress, nullptr, 0, L, 14.60, 0.01, 2},
-    {"CondPressH", "presión del condensador alta (pérdida de vacío)", "psia", &P::CondPress, nullptr, 0, H, 1.0, 0.02, 2},
-    {"CondPressHH", "presión del condensador muy alta (pérdida de vacío)", "psia", &P::CondPress, nullptr, 0, H, 1.5, 0.02, 1},
+    {"FncPressH", T::fnc_press_h, "psia", &P::FncPress, nullptr, 0, H, 14.80, 0.01, 2},
+    {"FncPressL", T::fnc_press_l, "psia", &P::FncPress, nullptr, 0, L, 14.60, 0.01, 2},
+    {"CondPressH", T::cond_press_h, "psia", &P::CondPress, nullptr, 0, H, 1.0, 0.02, 2},
+    {"CondPressHH", T::cond_press_hh, "psia", &P::CondPress, nullptr, 0, H, 1.5, 0.02, 1},
     // 1 % off synchronous speed (0.6 Hz); the generator is out of step at 5 %
-    {"RotorSpeedH", "velocidad del rotor alta (1 % sobre la síncrona)", "rad/s", &P::GenRotorSpeed, nullptr, 0, H, 1.01 * kSync, 0.1, 1},
-    {"RotorSpeedL", "velocidad del rotor baja (1 % bajo la síncrona)", "rad/s", &P::GenRotorSpeed, nullptr, 0, L, 0.99 * kSync, 0.1, 1},
+    {"RotorSpeedH", T::rotor_speed_h, "rad/s", &P::GenRotorSpeed, nullptr, 0, H, 1.01 * kSync, 0.1, 1},
+    {"RotorSpeedL", T::rotor_speed_l, "rad/s", &P::GenRotorSpeed, nullptr, 0, L, 0.99 * kSync, 0.1, 1},
     // 100 lb/s is 9 % of the full-load steam flow
-    {"FwSteamFlowH", "más agua de alimentación que vapor (100 lb/s)", "lb/s", &P::FwFlow, &P::DrumStmFlow, 1.0, H, 100.0, 10.0, 2},
-    {"FwSteamFlowL", "menos agua de alimentación que vapor (100 lb/s)", "lb/s", &P::FwFlow, &P::DrumStmFlow, 1.0, L, -100.0, 10.0, 2},
-    {"PowerDemandH", "potencia sobre la demanda de carga (30 MW)", "MW", &P::TurbPowerMW, &P::SP_LoadCtrlUnit, kMWPerDemand, H, 30.0, 5.0, 2},
-    {"PowerDemandL", "potencia bajo la demanda de carga (30 MW)", "MW", &P::TurbPowerMW, &P::SP_LoadCtrlUnit, kMWPerDemand, L, -30.0, 5.0, 2},
+    {"FwSteamFlowH", T::fw_steam_flow_h, "lb/s", &P::FwFlow, &P::DrumStmFlow, 1.0, H, 100.0, 10.0, 2},
+    {"FwSteamFlowL", T::fw_steam_flow_l, "lb/s", &P::FwFlow, &P::DrumStmFlow, 1.0, L, -100.0, 10.0, 2},
+    {"PowerDemandH", T::power_demand_h, "MW", &P::TurbPowerMW, &P::SP_LoadCtrlUnit, kMWPerDemand, H, 30.0, 5.0, 2},
+    {"PowerDemandL", T::power_demand_l, "MW", &P::TurbPowerMW, &P::SP_LoadCtrlUnit, kMWPerDemand, L, -30.0, 5.0, 2},
   });
 }();
 // clang-format on

@@ -52,7 +52,7 @@ std::vector<CatalogueEntry> Build() {
   for (std::size_t i = 0; i < kAlarmCount; ++i) {
     const AlarmDef& a = kAlarms[i];
     add("Alm" + std::string(a.name), VarType::Int, "",
-        "alarma: " + std::string(a.text) +
+        "alarma: " + TrIn(Lang::es, a.text) +
             " (0 normal, 1 activa sin reconocer, 2 activa reconocida, 3 normal sin reconocer)",
         [i](Engine& e) -> void* { return &e.alarms.state[i]; });
   }

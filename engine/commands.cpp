@@ -3,7 +3,6 @@
 #include "engine/commands.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/overloaded.h"
 #include "engine/input_rules.h"
@@ -19,10 +18,9 @@ namespace {
 
 constexpr int kShortIdentLen = 20;  // identification length once an initial parameter is typed
 
-Refusal Quiet(Text text) { return {Text(), std::move(text), false}; }
-Refusal Quiet(std::string text) { return Quiet(Text(std::move(text))); }
+namespace T = msg::engine;
 
-std::string LoopName(const StationDef& st) { return std::string(st.loop); }
+Refusal Quiet(Text text) { return {Text(), std::move(text), false}; }
 
 // SUBIR (direction > 0) or BAJAR of a manual output by its step, stopping at the limit it moves to.
 void StepOutput(double& out, int direction, double step, double lo, double hi) {
@@ -42,25 +40,20 @@ std::optional<Refusal> ApplyStation(Engine& e, const SetStation& c) {
   Plant& p = e.p;
   switch (c.setting) {
     case StationSetting::Kp:
-      if (!st.kp) return Quiet("El lazo " + LoopName(st) + " no tiene ganancia proporcional.");
+      if (!st.kp) return Quiet(Tr(T::station::no_kp, st.loop));
       p.*st.kp = c.value;
       return std::nullopt;
     case StationSetting::Td:
-      if (!st.td) return Quiet("El lazo " + LoopName(st) + " no tiene tiempo derivativo.");
+      if (!st.td) return Quiet(Tr(T::station::no_td, st.loop));
       p.*st.td = c.value;
       return std::nullopt;
     case StationSetting::Ti: {
-      if (!st.ti && !st.gain) return Quiet("El lazo " + LoopName(st) + " no tiene tiempo integral.");
+      if (!st.ti && !st.gain) return Quiet(Tr(T::station::no_ti, st.loop));
       // The law divides by the integral time (and the gas recirculation takes the inverse of its
       // entry): an entry of zero or below is refused and the old value kept.
       if (!(c.value > 0.0)) {
         const double old = st.gain ? 1.0 / (p.*st.gain) : p.*st.ti;
-        char text[200];
-        std::snprintf(text, sizeof text,
-                      "El tiempo integral debe ser mayor que cero.\n"
-                      "Se conserva el valor anterior: %g s.",
-                      old);
-        return Refusal{Text(std::string(kTiRefusedTitle)), Text(text)};
+        return Refusal{Tr(kTiRefusedTitle), Tr(T::station::ti_refused, old)};
       }
       if (st.gain)
         p.*st.gain = 1.0 / c.value;
@@ -75,10 +68,10 @@ std::optional<Refusal> ApplyStation(Engine& e, const SetStation& c) {
           return std::nullopt;
         case SetPointKind::Locked:
           // while running the display refresh shows the computed set-point again
-          return Refusal{Text(std::string(st.title)), Text(std::string(st.message)), e.SimRunning == 1};
+          return Refusal{Tr(*st.title), Tr(*st.message), e.SimRunning == 1};
         case SetPointKind::Warning:
           p.*st.sp = c.value;
-          Notify(e, st.title, st.message);
+          Notify(e, Tr(*st.title), Tr(*st.message));
           return std::nullopt;
       }
   }
@@ -89,8 +82,8 @@ std::optional<Refusal> ApplyStation(Engine& e, const SetStation& c) {
 // mode: refused, with a message while running.
 std::optional<Refusal> ApplyMode(Engine& e, const ToggleStationMode& c) {
   const StationDef& st = Station(c.station);
-  if (!st.mode) return Refusal{Text(std::string(st.title)), Text(std::string(st.message)), e.SimRunning == 1};
-  if (e.SimRunning != 1) return Quiet("La estación MAN/AUTO opera con la simulación en marcha.");
+  if (!st.mode) return Refusal{Tr(*st.title), Tr(*st.message), e.SimRunning == 1};
+  if (e.SimRunning != 1) return Quiet(Tr(T::station::mode_not_running));
   int& mode = e.p.*st.mode;
   mode = mode == 1 ? 0 : 1;
   return std::nullopt;
@@ -100,7 +93,7 @@ std::optional<Refusal> ApplyMode(Engine& e, const ToggleStationMode& c) {
 // overwrites the output.
 std::optional<Refusal> ApplyMove(Engine& e, const MoveStationOutput& c) {
   const StationDef& st = Station(c.station);
-  if (!st.out) return Quiet("El lazo " + LoopName(st) + " no tiene salida manual.");
+  if (!st.out) return Quiet(Tr(T::station::no_output, st.loop));
   StepOutput(e.p.*st.out, c.direction, st.step, st.outLo, st.outHi);
   return std::nullopt;
 }
@@ -110,15 +103,12 @@ std::optional<Refusal> ApplyMove(Engine& e, const MoveStationOutput& c) {
 void UpdatePid(AdaptiveLoop& L) { PidCoefficients(L.h, L.Kp, L.Ti, L.Td, L.PidQ); }
 
 // A time that divides the PID or the sample: refused at zero or below, the old value kept.
-std::optional<Refusal> AcceptTime(double& field, double v, const char* what) {
+std::optional<Refusal> AcceptTime(double& field, double v, TextId what) {
   if (v > 0.0) {
     field = v;
     return std::nullopt;
   }
-  char text[256];
-  std::snprintf(text, sizeof text, "%s debe ser mayor que cero.\nSe conserva el valor anterior: %g s.",
-                what, field);
-  return Refusal{Text(std::string(kTimeRefusedTitle)), Text(text)};
+  return Refusal{Tr(kTimeRefusedTitle), Tr(T::adaptive::time_refused, Tr(what), field)};
 }
 
 // A structure entry is kept for the next model only if that model could be designed: at least one
@@ -132,13 +122,8 @@ std::optional<Refusal> AcceptStructure(AdaptiveLoop& L, int n, int AdaptiveLoop:
     L.*field = v;
     return std::nullopt;
   }
-  char text[320];
-  std::snprintf(text, sizeof text,
-                "La estructura NA = %d, NB = %d, NK = %d no es válida para el lazo adaptable %d:\n"
-                "se requiere NA ≥ 1, NB ≥ 1, NK ≥ 0, NA ≤ NB + NK y un grado de diseño NB + NK\n"
-                "de %d como máximo. Se conserva %s = %d.",
-                na, nb, nk, n, kMaxDesignDegree, name, L.*field);
-  return Refusal{Text(std::string(kStructureRefusedTitle)), Text(text)};
+  return Refusal{Tr(kStructureRefusedTitle),
+                 Tr(T::adaptive::structure_refused, na, nb, nk, n, kMaxDesignDegree, name, L.*field)};
 }
 
 // A new set-point restarts the adaptation of a frozen loop with a fresh covariance.
@@ -177,7 +162,7 @@ std::optional<Refusal> ApplyAdaptive(Engine& e, const SetAdaptive& c) {
     case AdaptiveSetting::FF: L.FF = v; break;
     case AdaptiveSetting::Gain: L.Gain = v; break;
     case AdaptiveSetting::ActSup: L.ActSup = i; break;
-    case AdaptiveSetting::h: return AcceptTime(L.h, v, "El tiempo de muestreo");
+    case AdaptiveSetting::h: return AcceptTime(L.h, v, T::adaptive::sample_time);
     case AdaptiveSetting::Ns:
       // a period lowered below the steps already counted takes effect at once: the count restarts
       L.Ns = i;
@@ -199,7 +184,7 @@ std::optional<Refusal> ApplyAdaptive(Engine& e, const SetAdaptive& c) {
       UpdatePid(L);
       break;
     case AdaptiveSetting::Ti:
-      if (auto refused = AcceptTime(L.Ti, v, "El tiempo integral")) return refused;
+      if (auto refused = AcceptTime(L.Ti, v, T::adaptive::integral_time)) return refused;
       UpdatePid(L);
       break;
     case AdaptiveSetting::DesResp:
@@ -259,12 +244,7 @@ std::optional<Refusal> ApplyAdaptiveMode(Engine& e, const SetAdaptiveMode& c) {
         if (RlsAlloc(L.NA + L.NB, L.Theta, L.Phi, L.Cov, L.Pinit, L.Work) == 0 ||
             !DesignSetup(L.Design, L.NA, L.NB, L.NK, L.RespOrder, L.Pole, L.Wn, L.Z, L.h)) {
           ReleaseModel(L);  // the next sample finds no model and holds the output in manual
-          char text[256];
-          std::snprintf(text, sizeof text,
-                        "No es posible crear el modelo del lazo adaptable %d con NA = %d, NB = %d,\n"
-                        "NK = %d y la respuesta deseada elegida.",
-                        n, L.NA, L.NB, L.NK);
-          Notify(e, kStructureRefusedTitle, text);
+          Notify(e, Tr(kStructureRefusedTitle), Tr(T::adaptive::no_model, n, L.NA, L.NB, L.NK));
           break;
         }
         L.NoModel = 0;
@@ -292,15 +272,15 @@ std::optional<Refusal> ApplyAdaptiveMove(Engine& e, const MoveAdaptiveOutput& c)
 
 // ---- operating points and the test: only before START ----
 
-const char* const kAlreadyRunning = "La simulación ya se inició: el punto de operación no cambia.";
+constexpr TextId kAlreadyRunning = T::point::already_running;
 
 std::optional<Refusal> ApplyPoint(Engine& e, const ChooseOperatingPoint& c) {
-  if (e.SimRunning != 0) return Quiet(kAlreadyRunning);
+  if (e.SimRunning != 0) return Quiet(Tr(kAlreadyRunning));
   switch (c.point) {
     case OperatingPointId::Load100: InitStdySt100(e); break;
     case OperatingPointId::Load77: InitStdySt77(e); break;
     case OperatingPointId::Load50:  // not available: the entry does nothing
-      return Quiet("El punto de operación al 50 % no está disponible.");
+      return Quiet(Tr(T::point::no_50));
   }
   return std::nullopt;
 }
@@ -321,8 +301,8 @@ void SetRamp(Engine& e, int test) {
 }
 
 std::optional<Refusal> ApplyArm(Engine& e, const ArmTest& c) {
-  if (c.test == 3) return Quiet("La prueba 3 no está disponible.");
-  if (e.SimRunning != 0) return Quiet(kAlreadyRunning);
+  if (c.test == 3) return Quiet(Tr(T::test::no_3));
+  if (e.SimRunning != 0) return Quiet(Tr(kAlreadyRunning));
   if (c.test == 1) {
     InitStdySt100(e);
   } else {
@@ -333,22 +313,12 @@ std::optional<Refusal> ApplyArm(Engine& e, const ArmTest& c) {
 }
 
 std::optional<Refusal> ApplyArmOnPlant(Engine& e, const ArmTestOnPlant& c) {
-  char text[320];
-  if (c.test != 1 && c.test != 2) return Quiet("Solo existen las pruebas 1 y 2.");
-  if ((e.Test1Armed != 0 || e.Test2Armed != 0) && e.TestDone == 0)
-    return Quiet("Ya hay una prueba preparada en esta simulación.");
-  if (!(c.start >= e.SimTime - e.SimDt / 2.0)) {
-    std::snprintf(text, sizeof text, "El inicio t = %.1f s ya pasó: la simulación está en t = %.1f s.", c.start,
-                  e.SimTime);
-    return Quiet(text);
-  }
+  if (c.test != 1 && c.test != 2) return Quiet(Tr(T::test::only_1_2));
+  if ((e.Test1Armed != 0 || e.Test2Armed != 0) && e.TestDone == 0) return Quiet(Tr(T::test::already_armed));
+  if (!(c.start >= e.SimTime - e.SimDt / 2.0)) return Quiet(Tr(T::test::start_past, c.start, e.SimTime));
   const TestRamp& t = kTestRamps[c.test - 1];
-  if (std::fabs(e.p.SP_LoadCtrlUnit - t.initLoad) > 1e-6) {
-    std::snprintf(text, sizeof text,
-                  "La prueba %d parte de una demanda de carga de %.3f (%.1f %%); la planta está en %.3f.", c.test,
-                  t.initLoad, 20.0 * t.initLoad, e.p.SP_LoadCtrlUnit);
-    return Quiet(text);
-  }
+  if (std::fabs(e.p.SP_LoadCtrlUnit - t.initLoad) > 1e-6)
+    return Quiet(Tr(T::test::load_differs, c.test, t.initLoad, 20.0 * t.initLoad, e.p.SP_LoadCtrlUnit));
   e.Test1Armed = e.Test2Armed = 0;
   e.TestDone = 0;
   SetRamp(e, c.test);
@@ -387,18 +357,9 @@ namespace {
 // A run that pauses itself at the tick nearest `time`. Its refusals are the answer to whoever
 // asked (no panel has this entry), not pop-ups.
 std::optional<Refusal> ApplyRunUntil(Engine& e, double time) {
-  if (e.SimRunning != 1) return Quiet("La simulación no se ha iniciado: START primero.");
-  char text[200];
-  if (!(time > e.SimTime + e.SimDt / 2.0)) {
-    std::snprintf(text, sizeof text, "t = %.1f s ya pasó: la simulación está en t = %.1f s.", time,
-                  e.SimTime);
-    return Quiet(text);
-  }
-  if (time > kMaxRunTime) {
-    std::snprintf(text, sizeof text, "t = %g s supera el máximo de %g s de tiempo simulado.", time,
-                  kMaxRunTime);
-    return Quiet(text);
-  }
+  if (e.SimRunning != 1) return Quiet(Tr(T::run::not_started));
+  if (!(time > e.SimTime + e.SimDt / 2.0)) return Quiet(Tr(T::run::until_past, time, e.SimTime));
+  if (time > kMaxRunTime) return Quiet(Tr(T::run::until_max, time, kMaxRunTime));
   e.StopAtTime = time;
   e.SimPaused = 0;
   return std::nullopt;
@@ -407,9 +368,9 @@ std::optional<Refusal> ApplyRunUntil(Engine& e, double time) {
 }  // namespace
 
 std::optional<Refusal> StepRefusal(const Engine& e) {
-  if (e.SimRunning != 1) return Quiet("la simulación no se ha iniciado (START)");
-  if (e.limitStop) return Quiet("la simulación está detenida por un límite de simulación");
-  if (e.SimPaused == 0) return Quiet("el paso a paso solo funciona en pausa (PAUSE)");
+  if (e.SimRunning != 1) return Quiet(Tr(T::run::step_not_started));
+  if (e.limitStop) return Quiet(Tr(T::run::step_frozen));
+  if (e.SimPaused == 0) return Quiet(Tr(T::run::step_not_paused));
   return std::nullopt;
 }
 
@@ -427,27 +388,17 @@ bool PassesWhenFrozen(const Command& c) {
 }
 
 std::optional<Refusal> FrozenRefusal(const Engine& e) {
-  char text[400];
-  std::snprintf(text, sizeof text,
-                "La simulación está detenida por un límite de simulación (%s = %g en t = %.1f s):\n"
-                "no admite cambios; solo queda terminarla (QUIT).",
-                e.limitStop->name.c_str(), e.limitStop->value, e.limitStop->time);
-  return Refusal{Text(std::string(kLimitRefusedTitle)), Text(text)};
+  return Refusal{Tr(kLimitRefusedTitle), Tr(T::run::frozen, e.limitStop->name, e.limitStop->value, e.limitStop->time)};
 }
 
 }  // namespace
 
-std::string GeneratorDampingDeparture(double d) {
-  char text[300];
-  std::snprintf(text, sizeof text,
-                "el generador tiene un amortiguamiento de %g p.u. en su ecuación de oscilación; el modelo "
-                "publicado no tiene ninguno (GenDamping = 0), y sin él la oscilación del rotor crece",
-                d);
-  return text;
-}
+Text GeneratorDampingDepartureText(double d) { return Tr(T::model::damping_departure, d); }
+
+std::string GeneratorDampingDeparture(double d) { return GeneratorDampingDepartureText(d).here(); }
 
 std::optional<Refusal> Apply(Engine& e, const Command& command) {
-  if (auto why = CheckCommand(command)) return Refusal{Text(std::string(kValueRefusedTitle)), Text(*why)};
+  if (auto why = CheckCommandText(command)) return Refusal{Tr(kValueRefusedTitle), std::move(*why)};
   if (e.limitStop && !PassesWhenFrozen(command)) return FrozenRefusal(e);
   return std::visit(
       Overloaded{
@@ -500,10 +451,10 @@ std::optional<Refusal> Apply(Engine& e, const Command& command) {
           [&](const AcknowledgeAlarm& c) -> std::optional<Refusal> {
             if (c.alarm == 0) {
               if (AckAllAlarms(e) > 0) return std::nullopt;
-              return Quiet("Ninguna alarma espera reconocimiento.");
+              return Quiet(Tr(T::alarm::none_waiting));
             }
             if (AckAlarm(e, static_cast<std::size_t>(c.alarm - 1))) return std::nullopt;
-            return Quiet("La alarma " + std::string(kAlarms[c.alarm - 1].name) + " no espera reconocimiento.");
+            return Quiet(Tr(T::alarm::not_waiting, kAlarms[c.alarm - 1].name));
           },
           [&](const SetGeneratorDamping& c) -> std::optional<Refusal> {
             e.p.GenDamping = c.value;
@@ -515,9 +466,8 @@ std::optional<Refusal> Apply(Engine& e, const Command& command) {
           },
           [&](const ClearMalfunction& c) -> std::optional<Refusal> {
             if (Clear(e, c)) return std::nullopt;
-            return Refusal{Text("Aviso: Fallas"), Text(c.all ? "No hay ninguna falla activa ni pendiente."
-                                                  : "La falla " + std::string(kFaults[c.fault].id) +
-                                                        " no está activa ni pendiente.")};
+            return Refusal{Tr(T::fault::refused_title),
+                           c.all ? Tr(T::fault::none_active) : Tr(T::fault::not_active, kFaults[c.fault].id)};
           },
       },
       command);

@@ -129,6 +129,8 @@ struct SetGeneratorDamping {
 };
 inline constexpr double kMaxGeneratorDamping = 100.0;
 // What a run with damping `d` (not 0) says of itself: on stderr, in its report, in the browser.
+Text GeneratorDampingDepartureText(double d);
+// ... in the process's language
 std::string GeneratorDampingDeparture(double d);
 
 // ---- malfunctions (engine/malfunctions.h): InsertMalfunction, ClearMalfunction ----
@@ -152,12 +154,12 @@ struct Refusal {
 inline constexpr double kMaxRunTime = 1e9;
 
 // Title of the message of a command refused while a limit of simulation holds the run frozen.
-inline constexpr std::string_view kLimitRefusedTitle = "Límite de simulación";
+inline constexpr TextId kLimitRefusedTitle = msg::engine::limit::title;
 // Title of the message of a value its setting does not accept (engine/input_rules.h).
-inline constexpr std::string_view kValueRefusedTitle = "Aviso: Valor no admitido";
+inline constexpr TextId kValueRefusedTitle = msg::engine::value::title;
 // Titles of the messages of refused adaptive-loop entries.
-inline constexpr std::string_view kStructureRefusedTitle = "Aviso: Estructura del modelo";
-inline constexpr std::string_view kTimeRefusedTitle = "Aviso: Tiempo del controlador adaptable";
+inline constexpr TextId kStructureRefusedTitle = msg::engine::adaptive::structure_title;
+inline constexpr TextId kTimeRefusedTitle = msg::engine::adaptive::time_title;
 
 // Applies the command; the refusal when it changes nothing. Messages that accompany an applied
 // command (a warned set-point, a model that cannot be created) go to the outbox. StepRun runs one

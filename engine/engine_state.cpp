@@ -3,8 +3,11 @@
 #include <string_view>
 
 #include "engine/catalogue.h"
+#include "engine/limits.h"
 
 namespace {
+
+namespace T = msg::engine::state;
 
 std::string Name(std::string_view prefix, std::string_view name) {
   std::string s(prefix);
@@ -36,16 +39,17 @@ void VisitDesign(StateVisitor& v, const std::string& p, RstDesign& d) {
 
 // ---- what a read state must satisfy, so that no step indexes past an array ----
 
-void Expect(bool ok, const std::string& what) {
-  if (!ok) throw StateError(what + ": los tamaños de los arreglos no concuerdan");
+void Expect(bool ok, const Text& what) {
+  if (!ok) throw StateError(Tr(T::sizes, what));
 }
+void Expect(bool ok, const std::string& what) { Expect(ok, Text(what)); }
 
 bool SizeIs(const std::vector<double>& v, std::size_t n) { return v.size() == n; }
 bool EmptyOr(const std::vector<double>& v, std::size_t n) { return v.empty() || v.size() == n; }
 
 // A parameter set of n parameters: parameters, regressor, covariance and the update's work arrays.
 void CheckEstimator(const std::vector<double>& theta, const std::vector<double>& phi,
-                    const std::vector<double>& cov, const RlsWork& w, const std::string& what) {
+                    const std::vector<double>& cov, const RlsWork& w, const Text& what) {
   const std::size_t n = theta.size();
   Expect(n <= 64 && SizeIs(phi, n) && SizeIs(cov, n * n) && SizeIs(w.K, n) && SizeIs(w.M, n * n) &&
              SizeIs(w.phiScaled, n),
@@ -55,14 +59,13 @@ void CheckEstimator(const std::vector<double>& theta, const std::vector<double>&
 void CheckLoop(const AdaptiveLoop& L, const std::string& p) {
   // the entries the panels would have refused: the next model's structure, the sample period, the mode
   if (!(L.NA >= 1 && L.NB >= 1 && L.NK >= 0 && L.NB + L.NK <= kMaxDesignDegree && L.NA <= L.NB + L.NK))
-    throw StateError(p + "NA, NB, NK: la estructura no es válida");
-  if (L.Ns < 1) throw StateError(p + "Ns: el periodo de muestreo debe ser de al menos un paso");
-  if (L.Mode < AdaptiveMode::Identification || L.Mode > AdaptiveMode::Manual)
-    throw StateError(p + "Mode: los modos van de 1 a 5");
+    throw StateError(Tr(T::structure, p));
+  if (L.Ns < 1) throw StateError(Tr(T::sample_period, p));
+  if (L.Mode < AdaptiveMode::Identification || L.Mode > AdaptiveMode::Manual) throw StateError(Tr(T::modes, p));
   for (const std::vector<double>* h : {&L.YHist, &L.UHist, &L.RHist, &L.YFilt, &L.UFilt})
-    Expect(EmptyOr(*h, kHistoryLength), p + "historias");
+    Expect(EmptyOr(*h, kHistoryLength), Text(p) + Tr(T::histories));
   Expect(EmptyOr(L.Excit, kExcitationLength), p + "Excit");
-  CheckEstimator(L.Theta, L.Phi, L.Cov, L.Work, p + "modelo");
+  CheckEstimator(L.Theta, L.Phi, L.Cov, L.Work, Text(p) + Tr(T::model));
   const RstDesign& d = L.Design;
   if (d.nd != 0) {
     const auto nd = static_cast<std::size_t>(d.nd);
@@ -78,7 +81,7 @@ void CheckLoop(const AdaptiveLoop& L, const std::string& p) {
   Expect(L.Cand.empty() || L.Cand.size() == kCandidates, p + "Cand");
   for (std::size_t i = 0; i < L.Cand.size(); ++i) {
     const Candidate& c = L.Cand[i];
-    CheckEstimator(c.theta, c.phi, c.cov, c.work, p + "Cand." + std::to_string(i));
+    CheckEstimator(c.theta, c.phi, c.cov, c.work, Text(p + "Cand." + std::to_string(i)));
   }
 }
 
@@ -129,7 +132,7 @@ void VisitEngineState(Engine& e, StateVisitor& v) {
   AlarmBook& book = e.alarms;
   if (v.reading())
     for (std::size_t i = 0; i < kAlarmCount; ++i)
-      if (book.state[i] < 0 || book.state[i] > 3) throw StateError("Alm" + std::string(kAlarms[i].name) + ": los estados van de 0 a 3");
+      if (book.state[i] < 0 || book.state[i] > 3) throw StateError(Tr(T::alarm_states, kAlarms[i].name));
   for (std::size_t i = 0; i < kAlarmCount; ++i) v.real(Name("alarms.raisedAt.", kAlarms[i].name), book.raisedAt[i]);
   v.counter("alarms.events", book.events);
   std::size_t events = book.history.size();
@@ -147,8 +150,8 @@ void VisitEngineState(Engine& e, StateVisitor& v) {
     if (v.reading()) {
       std::size_t i = 0;
       while (i < kAlarmCount && kAlarms[i].name != alarm) ++i;
-      if (i == kAlarmCount) throw StateError(q + "alarm: no hay ninguna alarma «" + alarm + "»");
-      if (kind < 0 || kind > 2) throw StateError(q + "kind: debe ser 0 (activa), 1 (reconocida) o 2 (normal)");
+      if (i == kAlarmCount) throw StateError(Tr(T::no_alarm, q, alarm));
+      if (kind < 0 || kind > 2) throw StateError(Tr(T::alarm_kind, q));
       ev.alarm = i;
       ev.kind = static_cast<AlarmEventKind>(kind);
     }
@@ -166,7 +169,10 @@ void VisitEngineState(Engine& e, StateVisitor& v) {
     v.real(q + "time", a.time);
     v.text(q + "source", a.source);
     v.text(q + "action", a.action);
-    v.text(q + "refusal", a.refusal);
+    // the Spanish text, as the files have always held it
+    std::string refusal = a.refusal.es();
+    v.text(q + "refusal", refusal);
+    if (v.reading()) a.refusal = Text(std::move(refusal));
   }
 
   auto& faults = e.malfunctions.list;
@@ -189,13 +195,13 @@ void VisitEngineState(Engine& e, StateVisitor& v) {
     v.real(q + "held", m.held);
     if (v.reading()) {
       const auto fault = FindFault(id);
-      if (!fault) throw StateError(q + "fault: no existe la falla «" + id + "»");
-      if (mode < 0 || mode > static_cast<int>(FaultMode::Loss)) throw StateError(q + "mode: los modos van de 0 a 5");
+      if (!fault) throw StateError(Tr(T::no_fault, q, id));
+      if (mode < 0 || mode > static_cast<int>(FaultMode::Loss)) throw StateError(Tr(T::fault_modes, q));
       m.fault = *fault;
       m.mode = static_cast<FaultMode>(mode);
-      if (auto why = CheckMalfunction(m)) throw StateError(q + *why);
+      if (auto why = CheckMalfunctionText(m)) throw StateError(Text(q) + *why);
       for (std::size_t j = 0; j < k; ++j)
-        if (faults[j].fault == m.fault) throw StateError(q + "fault: «" + id + "» aparece dos veces");
+        if (faults[j].fault == m.fault) throw StateError(Tr(T::fault_twice, q, id));
     }
   }
 
@@ -206,7 +212,10 @@ void VisitEngineState(Engine& e, StateVisitor& v) {
     v.text("limitStop.name", e.limitStop->name);
     v.real("limitStop.value", e.limitStop->value);
     v.real("limitStop.time", e.limitStop->time);
-    v.text("limitStop.reason", e.limitStop->reason);
+    // the Spanish text; read back, the reason of a limit of this program's in every language
+    std::string reason = e.limitStop->reason.es();
+    v.text("limitStop.reason", reason);
+    if (v.reading()) e.limitStop->reason = LimitReasonOf(reason);
   } else {
     e.limitStop.reset();
   }

@@ -33,6 +33,13 @@ ValueRule AdaptiveRule(AdaptiveSetting s) {
 
 bool IsLoop(int n) { return n >= 1 && n <= 3; }
 
+namespace T = msg::engine::value;
+
+std::optional<std::string> Here(const std::optional<Text>& t) {
+  if (!t) return std::nullopt;
+  return t->here();
+}
+
 }  // namespace
 
 std::optional<ValueRule> RuleOf(const Command& c) {
@@ -45,16 +52,16 @@ std::optional<ValueRule> RuleOf(const Command& c) {
   return std::nullopt;
 }
 
-std::optional<std::string> CheckValue(const ValueRule& rule, double v) {
-  if (!std::isfinite(v)) return "el valor " + NumberText(v) + " no es un número finito";
+std::optional<Text> CheckValueText(const ValueRule& rule, double v) {
+  if (!std::isfinite(v)) return Tr(T::not_finite, NumberText(v));
   switch (rule.kind) {
     case ValueRule::Kind::Real: break;
     case ValueRule::Kind::Integer:
-      if (v != std::trunc(v)) return "admite solo enteros y " + NumberText(v) + " no lo es";
-      if (std::fabs(v) > 2147483647.0) return NumberText(v) + " está fuera del rango de los enteros";
+      if (v != std::trunc(v)) return Tr(T::integer_only, NumberText(v));
+      if (std::fabs(v) > 2147483647.0) return Tr(T::integer_range, NumberText(v));
       break;
     case ValueRule::Kind::Switch:
-      if (v != 0.0 && v != 1.0) return "es un interruptor, solo admite 0 o 1 (no " + NumberText(v) + ")";
+      if (v != 0.0 && v != 1.0) return Tr(T::switch_only, NumberText(v));
       break;
     case ValueRule::Kind::Selector: {
       bool listed = false;
@@ -63,44 +70,41 @@ std::optional<std::string> CheckValue(const ValueRule& rule, double v) {
         listed = listed || v == item;
         values += (values.empty() ? "" : ", ") + std::to_string(item);
       }
-      if (!listed) return "es un selector, solo admite " + values + " (no " + NumberText(v) + ")";
+      if (!listed) return Tr(T::selector, values, NumberText(v));
       break;
     }
   }
-  if (rule.min && v < *rule.min) return "el valor mínimo es " + NumberText(*rule.min) + " (no " + NumberText(v) + ")";
+  if (rule.min && v < *rule.min) return Tr(T::minimum, NumberText(*rule.min), NumberText(v));
   return std::nullopt;
 }
 
-std::optional<std::string> CheckCommand(const Command& c) {
+std::optional<Text> CheckCommandText(const Command& c) {
   const int loop = std::visit(
       [](const auto& x) -> int {
         if constexpr (requires { x.loop; }) return x.loop;
         return 1;
       },
       c);
-  if (!IsLoop(loop)) return "no existe el lazo adaptable " + std::to_string(loop) + " (son 1, 2 y 3)";
+  if (!IsLoop(loop)) return Tr(T::no_loop, loop);
   const std::size_t station = std::visit(
       [](const auto& x) -> std::size_t {
         if constexpr (requires { x.station; }) return static_cast<std::size_t>(x.station);
         return 0;
       },
       c);
-  if (station >= kStationCount) return "no existe la estación " + std::to_string(station);
-  if (const auto* t = std::get_if<ArmTest>(&c); t && (t->test < 1 || t->test > 3))
-    return "no existe la prueba " + std::to_string(t->test) + " (son 1, 2 y 3)";
-  if (const auto* u = std::get_if<RunUntil>(&c); u && !std::isfinite(u->time))
-    return "el tiempo debe ser un número finito de segundos";
+  if (station >= kStationCount) return Tr(T::no_station, station);
+  if (const auto* t = std::get_if<ArmTest>(&c); t && (t->test < 1 || t->test > 3)) return Tr(T::no_test, t->test);
+  if (const auto* u = std::get_if<RunUntil>(&c); u && !std::isfinite(u->time)) return Tr(T::time);
   if (const auto* f = std::get_if<RunFor>(&c); f && !(std::isfinite(f->seconds) && f->seconds > 0.0))
-    return "la duración debe ser un número finito de segundos, mayor que 0";
+    return Tr(T::duration);
   if (const auto* a = std::get_if<AcknowledgeAlarm>(&c);
       a && (a->alarm < 0 || static_cast<std::size_t>(a->alarm) > kAlarmCount))
-    return "no existe la alarma " + std::to_string(a->alarm) + " (son 1 a " +
-           std::to_string(kAlarmCount) + ", o 0 para todas)";
+    return Tr(T::no_alarm, a->alarm, kAlarmCount);
   if (const auto* d = std::get_if<SetGeneratorDamping>(&c); d && d->value > kMaxGeneratorDamping)
-    return "el amortiguamiento máximo es " + NumberText(kMaxGeneratorDamping) + " p.u. (no " + NumberText(d->value) + ")";
-  if (const auto* m = std::get_if<InsertMalfunction>(&c)) return CheckMalfunction(m->m);
+    return Tr(T::damping, NumberText(kMaxGeneratorDamping), NumberText(d->value));
+  if (const auto* m = std::get_if<InsertMalfunction>(&c)) return CheckMalfunctionText(m->m);
   if (const auto* k = std::get_if<ClearMalfunction>(&c); k && !k->all && k->fault >= kFaults.size())
-    return "no existe la falla " + std::to_string(k->fault);
+    return Tr(T::no_fault, k->fault);
   if (auto rule = RuleOf(c)) {
     const double v = std::visit(
         [](const auto& x) -> double {
@@ -111,7 +115,10 @@ std::optional<std::string> CheckCommand(const Command& c) {
           return 0.0;
         },
         c);
-    return CheckValue(*rule, v);
+    return CheckValueText(*rule, v);
   }
   return std::nullopt;
 }
+
+std::optional<std::string> CheckValue(const ValueRule& rule, double v) { return Here(CheckValueText(rule, v)); }
+std::optional<std::string> CheckCommand(const Command& c) { return Here(CheckCommandText(c)); }

@@ -19,8 +19,12 @@ struct ValueRule {
 std::optional<ValueRule> RuleOf(const Command& c);
 
 // Why `v` is not accepted by `rule`, in the operator's words, or nothing.
-std::optional<std::string> CheckValue(const ValueRule& rule, double v);
+std::optional<Text> CheckValueText(const ValueRule& rule, double v);
 
 // Why the command cannot be applied as it stands (a loop, station or test that does not exist, a
 // value its setting does not accept), or nothing.
+std::optional<Text> CheckCommandText(const Command& c);
+
+// The same in the process's language (what only the terminal shows).
+std::optional<std::string> CheckValue(const ValueRule& rule, double v);
 std::optional<std::string> CheckCommand(const Command& c);

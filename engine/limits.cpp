@@ -1,7 +1,6 @@
 #include "engine/limits.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -9,13 +8,12 @@
 
 namespace {
 
-bool Freeze(Engine& e, std::string_view name, double value, std::string_view reason) {
-  e.limitStop = LimitStop{std::string(name), value, e.SimTime, std::string(reason)};
+constexpr TextId kNotFinite = msg::engine::limit::reason::not_finite;
+
+bool Freeze(Engine& e, std::string_view name, double value, TextId reason) {
+  e.limitStop = LimitStop{std::string(name), value, e.SimTime, Tr(reason)};
   e.SimPaused = 1;
-  char text[512];
-  std::snprintf(text, sizeof text, "La simulación se detuvo en t = %.1f s: %s = %g (%s).", e.SimTime,
-                e.limitStop->name.c_str(), value, e.limitStop->reason.c_str());
-  Notify(e, kLimitTitle, text);
+  Notify(e, Tr(kLimitTitle), Tr(msg::engine::limit::stopped, e.SimTime, name, value, e.limitStop->reason));
   return true;
 }
 
@@ -30,7 +28,7 @@ inline bool HoldsAStep(const HoldupLimit& h, const Plant& p, double dt) {
 bool FindViolation(Engine& e) {
   for (const StateEntry& state : kStateRegistry) {
     const double x = e.p.*state.x;
-    if (!std::isfinite(x)) return Freeze(e, state.name, x, "el estado dejó de ser un número finito");
+    if (!std::isfinite(x)) return Freeze(e, state.name, x, kNotFinite);
   }
   for (const RangeLimit& r : e.rangeLimits)
     if (!InRange(r, e.p)) return Freeze(e, r.name, e.p.*r.var, r.reason);
@@ -49,6 +47,16 @@ bool WithinBuiltInLimits(const Plant& p, double dt, std::index_sequence<S...>, s
 }
 
 }  // namespace
+
+Text LimitReasonOf(std::string_view spanish) {
+  const auto is = [&](TextId id) { return Pattern(id, Lang::es) == spanish; };
+  if (is(kNotFinite)) return Tr(kNotFinite);
+  for (const RangeLimit& r : kRangeLimits)
+    if (is(r.reason)) return Tr(r.reason);
+  for (const HoldupLimit& h : kHoldupLimits)
+    if (is(h.reason)) return Tr(h.reason);
+  return Text(std::string(spanish));
+}
 
 bool CheckSimulationLimits(Engine& e) {
   if (e.limitStop) return false;

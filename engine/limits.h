@@ -14,7 +14,7 @@ struct RangeLimit {
   std::string_view name;
   double Plant::*var;
   double lo, hi;  // the variable must stay within [lo, hi]
-  std::string_view reason;
+  TextId reason;
 };
 
 namespace limits_detail {
@@ -28,14 +28,15 @@ inline constexpr double kNone = 1.0e300;         // no upper limit
 // clang-format off
 inline constexpr auto kRangeLimits = [] {
   using namespace limits_detail;
+  namespace T = msg::engine::limit::reason;
   return std::to_array<RangeLimit>({
     // the swing equation has no damping and the bus a fixed frequency: more than 5 % off synchronous
     // speed the generator is out of step
     {"GenRotorSpeed", &Plant::GenRotorSpeed, 0.95 * plant::kSyncSpeed, 1.05 * plant::kSyncSpeed,
-     "el generador perdió el sincronismo: velocidad a más del 5 % de la síncrona"},
+     T::gen_rotor_speed},
     // the saturation fits of the drum and the deaerator are functions of a positive steam density
-    {"DrumStmDens", &Plant::DrumStmDens, kPositive, kNone, "densidad del vapor del domo no positiva"},
-    {"DrumPress", &Plant::DrumPress, kPositive, kNone, "presión del domo no positiva"},
+    {"DrumStmDens", &Plant::DrumStmDens, kPositive, kNone, T::drum_stm_dens},
+    {"DrumPress", &Plant::DrumPress, kPositive, kNone, T::drum_press},
     // near the critical pressure of water (3200.1 psia) a drum holds no water and steam apart, and
     // the drum's saturation fits meet at their own critical point (water and steam densities equal
     // at 19.95 lb/ft³, 3210 psia). On the way there the pressure hardly rises while the steam
@@ -44,44 +45,44 @@ inline constexpr auto kRangeLimits = [] {
     // ticks while the pressure read below 3198 psia. The run stops 50 psia short of the critical
     // pressure, 374 psia above the full-load drum pressure of 2776 psia
     {"DrumPress", &Plant::DrumPress, -kNone, plant::kDrumMaxPress,
-     "el domo se acerca a la presión crítica del agua (3200 psia): agua y vapor dejan de distinguirse"},
-    {"DtrStmDens", &Plant::DtrStmDens, kPositive, kNone, "densidad del vapor del deareador no positiva"},
-    {"DtrPress", &Plant::DtrPress, kPositive, kNone, "presión del deareador no positiva"},
+     T::drum_press_critical},
+    {"DtrStmDens", &Plant::DtrStmDens, kPositive, kNone, T::dtr_stm_dens},
+    {"DtrPress", &Plant::DtrPress, kPositive, kNone, T::dtr_press},
     // a vessel empty of water or of steam: the two-phase balance loses its meaning (and the steam
     // space, a divisor of the balance, vanishes)
-    {"DrumWtrVol", &Plant::DrumWtrVol, kPositive, plant::kDrumVolume, "el domo quedó vacío o lleno de agua (1958.72 ft³)"},
-    {"DtrWtrVol", &Plant::DtrWtrVol, kPositive, plant::kDtrVolume, "el deareador quedó vacío o lleno de agua (8029.9 ft³)"},
+    {"DrumWtrVol", &Plant::DrumWtrVol, kPositive, plant::kDrumVolume, T::drum_wtr_vol},
+    {"DtrWtrVol", &Plant::DtrWtrVol, kPositive, plant::kDtrVolume, T::dtr_wtr_vol},
     // the convective banks' heat balance takes a root that needs the steam or water temperature to
     // be an absolute temperature above zero: below, its fit has left its range (a reheater nearly
     // without steam, flooded by its spray, read -74 693 °R)
     {"PriSupHtrMeanTemp", &Plant::PriSupHtrMeanTemp, kPositive, kNone,
-     "temperatura absoluta del sobrecalentador primario no positiva (fuera del ajuste)"},
+     T::pri_sup_htr_mean_temp},
     {"SecSupHtrMeanTemp", &Plant::SecSupHtrMeanTemp, kPositive, kNone,
-     "temperatura absoluta del sobrecalentador secundario no positiva (fuera del ajuste)"},
+     T::sec_sup_htr_mean_temp},
     {"ReHtrMeanTemp", &Plant::ReHtrMeanTemp, kPositive, kNone,
-     "temperatura absoluta del recalentador no positiva (fuera del ajuste)"},
+     T::re_htr_mean_temp},
     {"EconMeanTemp", &Plant::EconMeanTemp, kPositive, kNone,
-     "temperatura absoluta del economizador no positiva (fuera del ajuste)"},
+     T::econ_mean_temp},
     // the flow laws take the square root of density times pressure of each steam volume
-    {"PriSupHtrDens", &Plant::PriSupHtrDens, kPositive, kNone, "densidad del sobrecalentador primario no positiva"},
-    {"SecSupHtrDens", &Plant::SecSupHtrDens, kPositive, kNone, "densidad del sobrecalentador secundario no positiva"},
-    {"StmChestDens", &Plant::StmChestDens, kPositive, kNone, "densidad de la caja de vapor no positiva"},
-    {"ReHtrDens", &Plant::ReHtrDens, kPositive, kNone, "densidad del recalentador no positiva"},
-    {"CrossDens", &Plant::CrossDens, kPositive, kNone, "densidad del cruce no positiva"},
-    {"SupHtrOutPress", &Plant::SupHtrOutPress, kPositive, kNone, "presión del vapor principal no positiva"},
-    {"StmChestPress", &Plant::StmChestPress, kPositive, kNone, "presión de la caja de vapor no positiva"},
-    {"ReHtrOutPress", &Plant::ReHtrOutPress, kPositive, kNone, "presión del recalentado no positiva"},
-    {"CrossPress", &Plant::CrossPress, kPositive, kNone, "presión del cruce no positiva"},
-    {"CondPress", &Plant::CondPress, kPositive, kNone, "presión del condensador no positiva"},
+    {"PriSupHtrDens", &Plant::PriSupHtrDens, kPositive, kNone, T::pri_sup_htr_dens},
+    {"SecSupHtrDens", &Plant::SecSupHtrDens, kPositive, kNone, T::sec_sup_htr_dens},
+    {"StmChestDens", &Plant::StmChestDens, kPositive, kNone, T::stm_chest_dens},
+    {"ReHtrDens", &Plant::ReHtrDens, kPositive, kNone, T::re_htr_dens},
+    {"CrossDens", &Plant::CrossDens, kPositive, kNone, T::cross_dens},
+    {"SupHtrOutPress", &Plant::SupHtrOutPress, kPositive, kNone, T::sup_htr_out_press},
+    {"StmChestPress", &Plant::StmChestPress, kPositive, kNone, T::stm_chest_press},
+    {"ReHtrOutPress", &Plant::ReHtrOutPress, kPositive, kNone, T::re_htr_out_press},
+    {"CrossPress", &Plant::CrossPress, kPositive, kNone, T::cross_press},
+    {"CondPress", &Plant::CondPress, kPositive, kNone, T::cond_press},
     // the load torque of every pump and fan is its hydraulic power divided by its speed
-    {"CircPmpSpeed", &Plant::CircPmpSpeed, kPositive, kNone, "bombas de circulación detenidas"},
-    {"CondPmpSpeed", &Plant::CondPmpSpeed, kPositive, kNone, "bombas de condensado detenidas"},
-    {"FeedPmpTurbSpeed", &Plant::FeedPmpTurbSpeed, kPositive, kNone, "bomba de alimentación detenida"},
-    {"FDFanSpeed", &Plant::FDFanSpeed, kPositive, kNone, "ventiladores de tiro forzado detenidos"},
-    {"IDFanSpeed", &Plant::IDFanSpeed, kPositive, kNone, "ventiladores de tiro inducido detenidos"},
+    {"CircPmpSpeed", &Plant::CircPmpSpeed, kPositive, kNone, T::circ_pmp_speed},
+    {"CondPmpSpeed", &Plant::CondPmpSpeed, kPositive, kNone, T::cond_pmp_speed},
+    {"FeedPmpTurbSpeed", &Plant::FeedPmpTurbSpeed, kPositive, kNone, T::feed_pmp_turb_speed},
+    {"FDFanSpeed", &Plant::FDFanSpeed, kPositive, kNone, T::fd_fan_speed},
+    {"IDFanSpeed", &Plant::IDFanSpeed, kPositive, kNone, T::id_fan_speed},
     // the draft network pushes air one way, from the FD fans to the stack: with both dampers shut
     // and recirculated gas to pass its closure gave a negative air flow for 40 ticks, then no root
-    {"AirFlow", &Plant::AirFlow, 0.0, kNone, "el aire retrocede por los ventiladores de tiro forzado"},
+    {"AirFlow", &Plant::AirFlow, 0.0, kNone, T::air_flow},
   });
 }();
 // clang-format on
@@ -95,23 +96,23 @@ struct HoldupLimit {
   double Plant::*dens;     // lb/ft³
   double volume;           // ft³
   double Plant::*outflow;  // lb/s
-  std::string_view reason;
+  TextId reason;
 };
 
 // clang-format off
 inline constexpr auto kHoldupLimits = std::to_array<HoldupLimit>({
   {"PriSupHtrDens", &Plant::PriSupHtrDens, plant::kPriSupHtrVolume, &Plant::PriSupHtrOutFlow,
-   "el sobrecalentador primario guarda menos vapor del que sale en un paso de integración"},
+   msg::engine::limit::holdup::pri_sup_htr},
   {"SecSupHtrDens", &Plant::SecSupHtrDens, plant::kSecSupHtrVolume, &Plant::SecSupHtrOutFlow,
-   "el sobrecalentador secundario guarda menos vapor del que sale en un paso de integración"},
+   msg::engine::limit::holdup::sec_sup_htr},
   {"StmChestDens", &Plant::StmChestDens, plant::kStmChestVolume, &Plant::TurbStmFlow,
-   "la caja de vapor guarda menos vapor del que sale en un paso de integración"},
+   msg::engine::limit::holdup::stm_chest},
   {"ReHtrDens", &Plant::ReHtrDens, plant::kReHtrVolume, &Plant::ReHtrOutFlow,
-   "el recalentador guarda menos vapor del que sale en un paso de integración"},
+   msg::engine::limit::holdup::re_htr},
   // a crossover of 0.0003 lb/ft³ (a reheater and IP turbine run dry) read 140 psia in its fit and
   // gave the LP turbine 26 lb/s from 0.4 lb of steam: negative density at the fourth stage
   {"CrossDens", &Plant::CrossDens, plant::kCrossVolume, &Plant::LpTurbFlow,
-   "el cruce guarda menos vapor del que toma la turbina de baja en un paso de integración"},
+   msg::engine::limit::holdup::cross},
 });
 // clang-format on
 
@@ -121,4 +122,8 @@ inline constexpr auto kHoldupLimits = std::to_array<HoldupLimit>({
 // and returns true.
 bool CheckSimulationLimits(Engine& e);
 
-inline constexpr const char* kLimitTitle = "Límite de simulación";
+inline constexpr TextId kLimitTitle = msg::engine::limit::title;
+
+// The reason of a limit by its Spanish text, as a saved state keeps it: the text in every language,
+// or the text as it is (the same in every language) when no limit gives that reason.
+Text LimitReasonOf(std::string_view spanish);

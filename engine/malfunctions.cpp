@@ -9,66 +9,56 @@
 
 namespace {
 
+namespace F = msg::engine::fault;
 
 // clang-format off
-#define CALDA_ACTUATOR(x, system, text, lo, hi) \
-  FaultDef{#x, system, text, FaultKind::Actuator, &Plant::x, &Plant::ActFault_##x, &Plant::ActTarget_##x, \
-           &Plant::ActRate_##x, lo, hi, ""}
-#define CALDA_TRANSMITTER(x, system, text) \
-  FaultDef{"Tx" #x, system, text, FaultKind::Transmitter, &Plant::x, &Plant::TxMode_##x, &Plant::TxValue_##x, \
-           nullptr, 0.0, 0.0, ""}
-#define CALDA_DRIVE(x, system, text, hi, trip) \
-  FaultDef{#x, system, text, FaultKind::Drive, nullptr, nullptr, &Plant::DriveLoss_##x, nullptr, 0.0, hi, trip}
+#define CALDA_ACTUATOR(x, sys, key, lo, hi) \
+  FaultDef{#x, F::system::sys, F::key::text, FaultKind::Actuator, &Plant::x, &Plant::ActFault_##x, \
+           &Plant::ActTarget_##x, &Plant::ActRate_##x, lo, hi, std::nullopt}
+#define CALDA_TRANSMITTER(x, sys, key) \
+  FaultDef{"Tx" #x, F::system::sys, F::key::text, FaultKind::Transmitter, &Plant::x, &Plant::TxMode_##x, \
+           &Plant::TxValue_##x, nullptr, 0.0, 0.0, std::nullopt}
+#define CALDA_DRIVE(x, sys, key, hi) \
+  FaultDef{#x, F::system::sys, F::key::text, FaultKind::Drive, nullptr, nullptr, &Plant::DriveLoss_##x, nullptr, \
+           0.0, hi, F::key::trip}
 // clang-format on
 
 }  // namespace
 
 // The systems in the order of the plant's schematic: air and fuel, boiler and drum, superheater,
-// turbine and generator, reheater, condensate, feedwater.
+// turbine and generator, reheater, condensate, feedwater. What each drive's greatest loss does is
+// its trip note (lang/: engine.fault.*.trip).
 const std::vector<FaultDef> kFaults = {
-    CALDA_ACTUATOR(FuelActPos, "Combustión", "actuador de combustible", 1.0, 5.0),
-    CALDA_ACTUATOR(BurnerTiltPos, "Combustión", "inclinación de los quemadores", 1.0, 5.0),
-    CALDA_TRANSMITTER(FuelActPos, "Combustión", "transmisor del flujo de combustible (lazo de aire)"),
-    CALDA_ACTUATOR(AirActPos, "Aire y gases", "actuador del aire (tiro forzado)", 1.0, 5.0),
-    CALDA_ACTUATOR(FncPressActPos, "Aire y gases", "compuerta de presión del hogar (tiro inducido)", 1.0, 5.0),
-    CALDA_ACTUATOR(GasRecircActPos, "Aire y gases", "recirculación de gases", 1.0, 5.0),
-    CALDA_TRANSMITTER(AirFlow, "Aire y gases", "transmisor del flujo de aire"),
-    CALDA_TRANSMITTER(FncPress, "Aire y gases", "transmisor de la presión del hogar"),
-    CALDA_DRIVE(FDFan, "Aire y gases", "ventilador de tiro forzado: par del motor", 100.0,
-                "Disparo (100 %): el ventilador se frena, el aire cae y el lazo de aire abre su actuador "
-                "al máximo; la corrida se detiene en el límite de FDFanSpeed (a unos 1420 s, insertada a 100 % de carga)."),
-    CALDA_DRIVE(IDFan, "Aire y gases", "ventilador de tiro inducido: par del motor", 100.0,
-                "Disparo (100 %): el ventilador baja a unos 29 rad/s, movido por los gases, y oscila; el hogar "
-                "queda a unos 15.2 psia (alarma de presión alta), pero las ecuaciones siguen definidas y en 8 h "
-                "no se alcanza ningún límite."),
-    CALDA_DRIVE(CircPmp, "Caldera", "bomba de circulación: par del motor", 70.0,
-                "Sin disparo: desde un 72 % de par perdido (a 77.5 % de carga; 73 % a plena carga) el motor pasa "
-                "su par máximo y se frena, y la raíz del flujo de circulación deja de estar definida (con el 100 %, "
-                "valores no numéricos a los 96 s); se admite hasta 70 %, con el que la bomba gira algo más lenta."),
-    CALDA_TRANSMITTER(SupHtrOutPress, "Caldera", "transmisor de la presión del vapor principal (lazo adaptable 2)"),
-    CALDA_TRANSMITTER(DrumLevel, "Caldera", "transmisor del nivel del domo"),
-    CALDA_ACTUATOR(SupHtrSprayAct, "Sobrecalentador", "válvula de atemperación del sobrecalentador", 1.0, 5.0),
-    CALDA_TRANSMITTER(SupHtrOutTemp, "Sobrecalentador", "transmisor de la temperatura del vapor principal (lazo adaptable 3)"),
-    CALDA_TRANSMITTER(StmFlowMeas, "Sobrecalentador", "transmisor del flujo de vapor (nivel y atemperación)"),
-    CALDA_ACTUATOR(TurbVlvPos, "Turbina y generador", "válvula de la turbina", 0.0, 5.0),
-    CALDA_TRANSMITTER(TurbMechPower, "Turbina y generador", "transmisor de la potencia mecánica de la turbina"),
-    CALDA_TRANSMITTER(GenRotorSpeed, "Turbina y generador", "transmisor de la velocidad del rotor"),
-    CALDA_TRANSMITTER(ReHtrOutTemp, "Recalentador", "transmisor de la temperatura del recalentado"),
-    CALDA_TRANSMITTER(ReHtrOutPress, "Recalentador", "transmisor de la presión del recalentado (nivel del deareador)"),
-    CALDA_ACTUATOR(CondVlvPos, "Condensado", "válvula de condensado (nivel del deareador)", 1.0, 5.0),
-    CALDA_TRANSMITTER(CondFlow, "Condensado", "transmisor del flujo de condensado"),
-    CALDA_TRANSMITTER(DtrLvl, "Condensado", "transmisor del nivel del deareador"),
-    CALDA_DRIVE(CondPmp, "Condensado", "bomba de condensado: par del motor", 60.0,
-                "Sin disparo: desde un 61 % de par perdido (a plena carga; 63 % a 77.5 %) el motor pasa su par "
-                "máximo y se frena, y la raíz del flujo de condensado deja de estar definida (con el 100 %, valores "
-                "no numéricos a los 26 s); se admite hasta 60 %, con el que la bomba gira algo más lenta."),
-    CALDA_ACTUATOR(FwVlvPos, "Agua de alimentación", "válvula de agua de alimentación", 1.0, 5.0),
-    CALDA_ACTUATOR(FeedPmpTurbValvePos, "Agua de alimentación", "válvula de la turbina de la bomba de alimentación", 1.0, 5.0),
-    CALDA_TRANSMITTER(FwFlowMeas, "Agua de alimentación", "transmisor del flujo de agua de alimentación"),
-    CALDA_TRANSMITTER(FwValvePressDrop, "Agua de alimentación", "transmisor de la caída de presión en la válvula de agua (lazo adaptable 1)"),
-    CALDA_DRIVE(FeedPmpTurb, "Agua de alimentación", "turbina de la bomba de alimentación: par", 100.0,
-                "Disparo (100 %): la bomba se frena, el agua de alimentación cae y el domo se vacía; la corrida "
-                "se detiene en el límite de DrumWtrVol (a unos 32 s, insertada a 100 % de carga)."),
+    CALDA_ACTUATOR(FuelActPos, combustion, fuel_act_pos, 1.0, 5.0),
+    CALDA_ACTUATOR(BurnerTiltPos, combustion, burner_tilt_pos, 1.0, 5.0),
+    CALDA_TRANSMITTER(FuelActPos, combustion, tx_fuel_act_pos),
+    CALDA_ACTUATOR(AirActPos, air_gas, air_act_pos, 1.0, 5.0),
+    CALDA_ACTUATOR(FncPressActPos, air_gas, fnc_press_act_pos, 1.0, 5.0),
+    CALDA_ACTUATOR(GasRecircActPos, air_gas, gas_recirc_act_pos, 1.0, 5.0),
+    CALDA_TRANSMITTER(AirFlow, air_gas, tx_air_flow),
+    CALDA_TRANSMITTER(FncPress, air_gas, tx_fnc_press),
+    CALDA_DRIVE(FDFan, air_gas, fd_fan, 100.0),
+    CALDA_DRIVE(IDFan, air_gas, id_fan, 100.0),
+    CALDA_DRIVE(CircPmp, boiler, circ_pmp, 70.0),
+    CALDA_TRANSMITTER(SupHtrOutPress, boiler, tx_sup_htr_out_press),
+    CALDA_TRANSMITTER(DrumLevel, boiler, tx_drum_level),
+    CALDA_ACTUATOR(SupHtrSprayAct, superheater, sup_htr_spray_act, 1.0, 5.0),
+    CALDA_TRANSMITTER(SupHtrOutTemp, superheater, tx_sup_htr_out_temp),
+    CALDA_TRANSMITTER(StmFlowMeas, superheater, tx_stm_flow_meas),
+    CALDA_ACTUATOR(TurbVlvPos, turbine, turb_vlv_pos, 0.0, 5.0),
+    CALDA_TRANSMITTER(TurbMechPower, turbine, tx_turb_mech_power),
+    CALDA_TRANSMITTER(GenRotorSpeed, turbine, tx_gen_rotor_speed),
+    CALDA_TRANSMITTER(ReHtrOutTemp, reheater, tx_re_htr_out_temp),
+    CALDA_TRANSMITTER(ReHtrOutPress, reheater, tx_re_htr_out_press),
+    CALDA_ACTUATOR(CondVlvPos, condensate, cond_vlv_pos, 1.0, 5.0),
+    CALDA_TRANSMITTER(CondFlow, condensate, tx_cond_flow),
+    CALDA_TRANSMITTER(DtrLvl, condensate, tx_dtr_lvl),
+    CALDA_DRIVE(CondPmp, condensate, cond_pmp, 60.0),
+    CALDA_ACTUATOR(FwVlvPos, feedwater, fw_vlv_pos, 1.0, 5.0),
+    CALDA_ACTUATOR(FeedPmpTurbValvePos, feedwater, feed_pmp_turb_valve_pos, 1.0, 5.0),
+    CALDA_TRANSMITTER(FwFlowMeas, feedwater, tx_fw_flow_meas),
+    CALDA_TRANSMITTER(FwValvePressDrop, feedwater, tx_fw_valve_press_drop),
+    CALDA_DRIVE(FeedPmpTurb, feedwater, feed_pmp_turb, 100.0),
 };
 
 std::optional<std::size_t> FindFault(std::string_view id) {
@@ -106,13 +96,14 @@ bool Admits(FaultKind kind, FaultMode mode) {
 
 namespace {
 
-std::string_view KindWords(FaultKind kind) {
+// "X is an actuator: it takes ..."
+TextId KindWords(FaultKind kind) {
   switch (kind) {
-    case FaultKind::Actuator: return "es un actuador: admite «atascada» o «a POSICIÓN ritmo R»";
-    case FaultKind::Transmitter: return "es un transmisor: admite «sesgo V», «deriva V» o «congelada»";
-    case FaultKind::Drive: return "es un accionamiento: admite «pérdida P»";
+    case FaultKind::Actuator: return F::actuator_modes;
+    case FaultKind::Transmitter: return F::transmitter_modes;
+    case FaultKind::Drive: return F::drive_modes;
   }
-  return "";
+  return F::drive_modes;
 }
 
 // The part of its full severity a malfunction has reached, elapsed s after its start.
@@ -160,27 +151,35 @@ void Set(Plant& p, const Malfunction& m, double elapsed) {
 
 }  // namespace
 
-std::optional<std::string> CheckMalfunction(const Malfunction& m) {
-  if (m.fault >= kFaults.size()) return "no existe la falla " + std::to_string(m.fault);
+std::optional<Text> CheckMalfunctionText(const Malfunction& m) {
+  if (m.fault >= kFaults.size()) return Tr(msg::engine::value::no_fault, m.fault);
   const FaultDef& f = kFaults[m.fault];
-  if (!Admits(f.kind, m.mode)) return std::string(f.id) + " " + std::string(KindWords(f.kind));
+  if (!Admits(f.kind, m.mode)) return Tr(KindWords(f.kind), f.id);
   for (double v : {m.value, m.rate, m.start, m.ramp, m.duration})
-    if (!std::isfinite(v)) return "el valor " + ShortestText(v) + " no es un número finito";
-  if (m.start < 0.0 || m.start > kMaxRunTime) return "el inicio va de 0 a 1e9 s de tiempo simulado";
-  if (m.duration < 0.0 || m.duration > kMaxRunTime) return "la duración va de 0 (hasta quitarla) a 1e9 s";
-  if (m.ramp < 0.0 || m.ramp > kMaxRunTime) return "la rampa va de 0 (de inmediato) a 1e9 s";
+    if (!std::isfinite(v)) return Tr(msg::engine::value::not_finite, ShortestText(v));
+  if (m.start < 0.0 || m.start > kMaxRunTime) return Tr(F::start_range);
+  if (m.duration < 0.0 || m.duration > kMaxRunTime) return Tr(F::duration_range);
+  if (m.ramp < 0.0 || m.ramp > kMaxRunTime) return Tr(F::ramp_range);
   const bool ramps = m.mode == FaultMode::Bias || m.mode == FaultMode::Loss;
-  if (!ramps && m.ramp != 0.0) return "solo el sesgo y la pérdida admiten una rampa";
+  if (!ramps && m.ramp != 0.0) return Tr(F::ramp_only);
   if (m.mode == FaultMode::Driven) {
     if (m.value < f.lo || m.value > f.hi)
-      return std::string(f.id) + " va de " + ShortestText(f.lo) + " a " + ShortestText(f.hi) + " (no " + ShortestText(m.value) + ")";
-    if (!(m.rate > 0.0)) return "el ritmo debe ser mayor que 0 (señal por segundo)";
+      return Tr(F::position_range, f.id, ShortestText(f.lo), ShortestText(f.hi), ShortestText(m.value));
+    if (!(m.rate > 0.0)) return Tr(F::rate);
   }
   if (m.mode == FaultMode::Loss && !(m.value > 0.0 && m.value <= f.hi)) {
-    std::string why = "la pérdida de " + std::string(f.id) + " va de más de 0 a " + ShortestText(f.hi) + " % (no " + ShortestText(m.value) + ")";
-    if (f.hi < 100.0) why += ": " + std::string(f.trip);
+    Text why = Tr(F::loss_range, f.id, ShortestText(f.hi), ShortestText(m.value));
+    if (f.hi < 100.0 && f.trip) {
+      why += ": ";
+      why += Tr(*f.trip);
+    }
     return why;
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckMalfunction(const Malfunction& m) {
+  if (auto why = CheckMalfunctionText(m)) return why->here();
   return std::nullopt;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Plant.h"
+#include "core/text.h"
 
 struct Engine;
 
@@ -27,15 +28,15 @@ enum class FaultMode { Stuck, Driven, Bias, Drift, Frozen, Loss };
 struct FaultDef {
   std::string_view id;      // its name in scenarios and pages: the actuator's state, "Tx" + the
                             // measured variable, or the drive
-  std::string_view system;  // where the list shows it
-  std::string_view text;    // what the instructor reads
+  TextId system;            // where the list shows it
+  TextId text;              // what the instructor reads
   FaultKind kind;
   double Plant::*signal;    // the actuator's position, the transmitter's true value (nullptr: a drive)
   int Plant::*flag;         // ActFault_x or TxMode_x (nullptr: a drive)
   double Plant::*value;     // ActTarget_x, TxValue_x or DriveLoss_x
   double Plant::*rate;      // ActRate_x (nullptr: not an actuator)
   double lo, hi;            // an actuator's positions (signal units) or the losses accepted (%)
-  std::string_view trip;    // drives: what the greatest loss accepted does to the plant
+  std::optional<TextId> trip;  // drives: what the greatest loss accepted does to the plant
 };
 
 extern const std::vector<FaultDef> kFaults;
@@ -73,6 +74,8 @@ struct ClearMalfunction {
 };
 
 // Why the malfunction cannot be inserted as it stands, or nothing.
+std::optional<Text> CheckMalfunctionText(const Malfunction& m);
+// ... in the process's language
 std::optional<std::string> CheckMalfunction(const Malfunction& m);
 
 // Applies the book to the plant's fault variables at the start of a tick: begins what is due,

@@ -20,9 +20,7 @@ void Start(Engine& e) {
   // histories: start from the full-load point and say so.
   if (e.OpPointLoad == 0.0) {
     InitStdySt100(e);
-    Notify(e, "Aviso: Punto de operación",
-           "No se eligió un punto de operación: la simulación parte del punto de\n"
-           "operación al 100 % de carga.");
+    Notify(e, Tr(msg::engine::point::none_chosen_title), Tr(msg::engine::point::none_chosen));
   }
   // 1. from the next tick on the plant is stepped
   e.SimRunning = 1;

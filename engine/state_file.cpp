@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace T = msg::engine::state;
+
 constexpr std::string_view kSumKey = "suma = crc32:";
 
 constexpr std::array<std::uint32_t, 256> CrcTable() {
@@ -143,16 +145,16 @@ StateReader::StateReader(std::string_view text) {
   // the checksum line closes the text: whatever follows it, or a text without it, is not a whole file
   const std::size_t at = text.rfind(kSumKey);
   if (at == std::string_view::npos || (at > 0 && text[at - 1] != '\n'))
-    throw StateError("el archivo está incompleto o no es un estado guardado de Calda (falta la línea de suma)");
+    throw StateError(Tr(T::incomplete));
   std::string_view sumText = Trim(text.substr(at + kSumKey.size()));
   if (!sumText.empty() && sumText.back() == '\n') sumText.remove_suffix(1);
   std::uint32_t sum = 0;
   const auto r = std::from_chars(sumText.data(), sumText.data() + sumText.size(), sum, 16);
   if (r.ec != std::errc() || r.ptr != sumText.data() + sumText.size() || sumText.size() != 8)
-    throw StateError("la línea de suma está dañada");
+    throw StateError(Tr(T::sum_damaged));
   const std::string_view body = text.substr(0, at);
   if (Crc32(body) != sum)
-    throw StateError("la suma de comprobación no coincide: el archivo está dañado o se modificó");
+    throw StateError(Tr(T::sum_mismatch));
 
   int lineNo = 0;
   std::size_t pos = 0;
@@ -168,26 +170,22 @@ StateReader::StateReader(std::string_view text) {
       first = false;
       const std::string want = std::string(kStateFormat) + " " + std::to_string(kStateVersion);
       if (l.substr(0, kStateFormat.size()) != kStateFormat)
-        throw StateError("no es un estado guardado de Calda (la primera línea no es «" + want + "»)");
+        throw StateError(Tr(T::not_state, want));
       int version = 0;
-      if (!ParseInt(l.substr(kStateFormat.size()), version))
-        throw StateError("línea 1: falta la versión del formato");
-      if (version != kStateVersion)
-        throw StateError("versión " + std::to_string(version) + " del formato: este programa lee la versión " +
-                         std::to_string(kStateVersion));
+      if (!ParseInt(l.substr(kStateFormat.size()), version)) throw StateError(Tr(T::no_version));
+      if (version != kStateVersion) throw StateError(Tr(T::version, version, kStateVersion));
       continue;
     }
     if (l.empty() || l.front() == '#') continue;
     const std::size_t eq = l.find(" = ");
     if (eq == std::string_view::npos || eq == 0)
-      throw StateError("línea " + std::to_string(lineNo) + ": se esperaba «nombre = valor»");
+      throw StateError(Tr(T::not_name_value, lineNo));
     std::string name(Trim(l.substr(0, eq)));
-    if (entries_.count(name))
-      throw StateError("línea " + std::to_string(lineNo) + ": «" + name + "» aparece dos veces");
+    if (entries_.count(name)) throw StateError(Tr(T::twice, lineNo, name));
     entries_.emplace(name, Entry{std::string(l.substr(eq + 3)), lineNo, false});
     order_.push_back(std::move(name));
   }
-  if (first) throw StateError("el archivo está vacío");
+  if (first) throw StateError(Tr(T::empty));
 }
 
 bool StateReader::has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
@@ -202,29 +200,29 @@ const StateReader::Entry* StateReader::take(std::string_view name) {
   return &it->second;
 }
 
-void StateReader::Bad(const Entry& e, std::string_view name, std::string_view what) {
-  throw StateError("línea " + std::to_string(e.line) + ": «" + std::string(name) + "» " + std::string(what));
+void StateReader::Bad(const Entry& e, std::string_view name, const Text& what) {
+  throw StateError(Tr(T::bad_value, e.line, name, what));
 }
 
 void StateReader::real(std::string_view name, double& v) {
   if (const Entry* e = take(name))
-    if (!ParseReal(e->value, v)) Bad(*e, name, "no es un número");
+    if (!ParseReal(e->value, v)) Bad(*e, name, Tr(T::not_number));
 }
 
 void StateReader::integer(std::string_view name, int& v) {
   if (const Entry* e = take(name))
-    if (!ParseInt(e->value, v)) Bad(*e, name, "no es un entero");
+    if (!ParseInt(e->value, v)) Bad(*e, name, Tr(T::not_integer));
 }
 
 void StateReader::counter(std::string_view name, std::uint64_t& v) {
   if (const Entry* e = take(name))
-    if (!ParseInt(e->value, v)) Bad(*e, name, "no es un entero no negativo");
+    if (!ParseInt(e->value, v)) Bad(*e, name, Tr(T::not_counter));
 }
 
 void StateReader::size(std::string_view name, std::size_t& n, std::size_t max) {
   if (const Entry* e = take(name)) {
-    if (!ParseInt(e->value, n)) Bad(*e, name, "no es un entero no negativo");
-    if (n > max) Bad(*e, name, "supera el máximo de " + std::to_string(max));
+    if (!ParseInt(e->value, n)) Bad(*e, name, Tr(T::not_counter));
+    if (n > max) Bad(*e, name, Tr(T::over_max, max));
   }
 }
 
@@ -232,16 +230,16 @@ void StateReader::text(std::string_view name, std::string& v) {
   const Entry* e = take(name);
   if (!e) return;
   const std::string_view s = e->value;
-  if (s.size() < 2 || s.front() != '"' || s.back() != '"') Bad(*e, name, "no es un texto entre comillas");
+  if (s.size() < 2 || s.front() != '"' || s.back() != '"') Bad(*e, name, Tr(T::not_text));
   std::string out;
   for (std::size_t i = 1; i + 1 < s.size(); ++i) {
     char c = s[i];
-    if (c == '"') Bad(*e, name, "tiene comillas sin escapar");
+    if (c == '"') Bad(*e, name, Tr(T::unescaped_quote));
     if (c != '\\') {
       out += c;
       continue;
     }
-    if (i + 2 >= s.size()) Bad(*e, name, "termina en una barra invertida");
+    if (i + 2 >= s.size()) Bad(*e, name, Tr(T::ends_in_backslash));
     c = s[++i];
     switch (c) {
       case '"': out += '"'; break;
@@ -253,12 +251,12 @@ void StateReader::text(std::string_view name, std::string& v) {
         unsigned byte = 0;
         if (i + 2 >= s.size() ||
             std::from_chars(s.data() + i + 1, s.data() + i + 3, byte, 16).ptr != s.data() + i + 3)
-          Bad(*e, name, "tiene un escape \\x incompleto");
+          Bad(*e, name, Tr(T::short_hex));
         out += static_cast<char>(byte);
         i += 2;
         break;
       }
-      default: Bad(*e, name, "tiene un escape desconocido");
+      default: Bad(*e, name, Tr(T::unknown_escape));
     }
   }
   v = std::move(out);
@@ -268,17 +266,17 @@ void StateReader::reals(std::string_view name, std::vector<double>& v) {
   const Entry* e = take(name);
   if (!e) return;
   const std::string_view s = Trim(e->value);
-  if (s.size() < 2 || s.front() != '[' || s.back() != ']') Bad(*e, name, "no es una lista entre corchetes");
+  if (s.size() < 2 || s.front() != '[' || s.back() != ']') Bad(*e, name, Tr(T::not_list));
   std::vector<double> out;
   std::string_view inner = Trim(s.substr(1, s.size() - 2));
   while (!inner.empty()) {
     const std::size_t comma = inner.find(',');
     double x = 0.0;
-    if (!ParseReal(inner.substr(0, comma), x)) Bad(*e, name, "tiene un elemento que no es un número");
+    if (!ParseReal(inner.substr(0, comma), x)) Bad(*e, name, Tr(T::list_element));
     out.push_back(x);
     if (comma == std::string_view::npos) break;
     inner.remove_prefix(comma + 1);
-    if (Trim(inner).empty()) Bad(*e, name, "termina en una coma");
+    if (Trim(inner).empty()) Bad(*e, name, Tr(T::ends_in_comma));
   }
   v = std::move(out);
 }
@@ -292,7 +290,7 @@ void StateReader::fixedReals(std::string_view name, std::span<double> v) {
   reals(name, got);
   if (got.size() != v.size()) {
     const Entry& e = entries_.find(name)->second;
-    Bad(e, name, "debe tener " + std::to_string(v.size()) + " elementos, no " + std::to_string(got.size()));
+    Bad(e, name, Tr(T::length, v.size(), got.size()));
   }
   std::copy(got.begin(), got.end(), v.begin());
 }

@@ -76,7 +76,7 @@ class StateReader : public StateVisitor {
   };
   // The value of `name`, marked used; nullptr (and noted missing) when the text has none.
   const Entry* take(std::string_view name);
-  [[noreturn]] static void Bad(const Entry& e, std::string_view name, std::string_view what);
+  [[noreturn]] static void Bad(const Entry& e, std::string_view name, const Text& what);
 
   std::map<std::string, Entry, std::less<>> entries_;
   std::vector<std::string> order_;

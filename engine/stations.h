@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "core/Plant.h"
+#include "core/text.h"
 
 // What an entry of a loop's set-point does.
 enum class SetPointKind {
@@ -27,8 +29,9 @@ struct StationDef {
   SetPointKind spKind;
   double spReset;       // shown again in a locked set-point's control before the start
   double outLo, outHi, step;  // manual output limits and step of SUBIR/BAJAR
-  std::string_view title;     // of the message of a locked or warned set-point, or of the mode switch
-  std::string_view message;
+  // the message of a locked or warned set-point, or of the mode switch (none for a plain station)
+  std::optional<TextId> title;
+  std::optional<TextId> message;
 };
 
 // clang-format off
@@ -48,4 +51,4 @@ extern const std::array<StationDef, kStationCount> kStations;
 inline const StationDef& Station(StationId id) { return kStations[static_cast<std::size_t>(id)]; }
 
 // Title of the message of a refused integral time; the old value stays.
-inline constexpr std::string_view kTiRefusedTitle = "Aviso: Tiempo integral";
+inline constexpr TextId kTiRefusedTitle = msg::engine::station::ti_title;

@@ -2,8 +2,6 @@
 // adaptive loops' sample counters, simulated time, the display cadence and the limits.
 #include "engine/tick.h"
 
-#include <cstdio>
-
 #include "adaptive/AdaptiveLoop.h"
 #include "adaptive/AdaptiveStep.h"
 #include "core/integrator.h"
@@ -27,12 +25,7 @@ bool TakesPart(Engine& e, int n, TickReport& r) {
   L.InTest = 0;
   r.loops[n - 1].testMarkCleared = true;
   r.testActed = true;
-  char text[256];
-  std::snprintf(text, sizeof text,
-                "El lazo adaptable %d no tiene un modelo identificado:\n"
-                "no participa en la prueba y conserva su modo (%d).",
-                n, L.Mode);
-  Notify(e, "Aviso: Prueba de rampa", text);
+  Notify(e, Tr(msg::engine::test::title), Tr(msg::engine::test::no_model, n, L.Mode));
   return false;
 }
 

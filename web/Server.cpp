@@ -421,7 +421,7 @@ class Session {
   // One tick while paused; the reason otherwise.
   std::optional<std::string> step() {
     const auto refused = Perform(s_, StepRun{});
-    LogAction(s_, kFromPage, "paso", refused ? refused->text.here() : "");
+    LogAction(s_, kFromPage, "paso", refused ? refused->text : Text());
     if (refused) return refused->text.here();
     return std::nullopt;
   }
@@ -566,7 +566,7 @@ class Session {
       Json defs = Json::array();
       for (std::size_t i = 0; i < kAlarmCount; ++i) {
         const AlarmDef& d = kAlarms[i];
-        defs.push_back({{"n", i + 1}, {"name", d.name}, {"text", d.text}, {"unit", d.unit},
+        defs.push_back({{"n", i + 1}, {"name", d.name}, {"text", TrIn(Lang::es, d.text)}, {"unit", d.unit},
                         {"priority", d.priority}, {"sense", d.sense == AlarmSense::High ? "high" : "low"},
                         {"limit", d.limit}});
       }
@@ -621,7 +621,7 @@ class Session {
     run["loops"] = std::move(loops);
     if (s_.limitStop) {
       run["limit"] = {{"name", s_.limitStop->name}, {"value", Number(s_.limitStop->value)},
-                      {"time", s_.limitStop->time}, {"reason", s_.limitStop->reason}};
+                      {"time", s_.limitStop->time}, {"reason", s_.limitStop->reason.es()}};
     } else {
       run["limit"] = nullptr;
     }
@@ -1007,7 +1007,7 @@ void RecordingRoutes(httplib::Server& svr, Session& session, const std::string& 
       for (std::uint64_t n = start; n < log.total; ++n) {
         const ActionRecord& r = log.records[static_cast<std::size_t>(n - first)];
         records.push_back({{"n", n}, {"tick", r.tick}, {"t", r.time}, {"source", r.source}, {"action", r.action},
-                           {"refusal", r.refusal}});
+                           {"refusal", r.refusal.es()}});
       }
       return Json{{"total", log.total}, {"first", first}, {"records", std::move(records)},
                   {"recording", session.recording()}, {"recorded", session.recordedScenario().has_value()}};
@@ -1118,13 +1118,15 @@ void MalfunctionRoutes(httplib::Server& svr, Session& session) {
         Json modes = Json::array();
         for (FaultMode m : kFaultModes)
           if (Admits(f.kind, m)) modes.push_back(ModeWord(m));
-        catalogue.push_back({{"id", f.id}, {"system", f.system}, {"text", f.text}, {"kind", KindName(f.kind)},
-                             {"modes", modes}, {"lo", f.lo}, {"hi", f.hi}, {"unit", FaultUnit(f)}, {"trip", f.trip}});
+        catalogue.push_back({{"id", f.id}, {"system", TrIn(Lang::es, f.system)}, {"text", TrIn(Lang::es, f.text)},
+                             {"kind", KindName(f.kind)}, {"modes", modes}, {"lo", f.lo}, {"hi", f.hi},
+                             {"unit", FaultUnit(f)}, {"trip", f.trip ? TrIn(Lang::es, *f.trip) : ""}});
       }
       Json active = Json::array();
       for (const Malfunction& m : s.malfunctions.list) {
         const FaultDef& f = kFaults[m.fault];
-        active.push_back({{"id", f.id}, {"system", f.system}, {"text", f.text}, {"mode", ModeWord(m.mode)},
+        active.push_back({{"id", f.id}, {"system", TrIn(Lang::es, f.system)}, {"text", TrIn(Lang::es, f.text)},
+                          {"mode", ModeWord(m.mode)},
                           {"value", m.value}, {"rate", m.rate}, {"start", m.start}, {"ramp", m.ramp},
                           {"duration", m.duration}, {"begun", m.begun}, {"severity", Severity(s, m)},
                           {"unit", m.mode == FaultMode::Stuck || m.mode == FaultMode::Driven ? "señal" : FaultUnit(f)},

@@ -257,7 +257,7 @@ TEST(AdaptiveLoop, StructureEntriesThatCannotBeDesignedAreRefused) {
     EXPECT_EQ(s->loop(1).NK, before.NK);
     EXPECT_NE(s->ui.value(s->KREV1Panel, c.control), c.value) << c.name;
     ASSERT_FALSE(s->ui.popups().empty());
-    EXPECT_EQ(s->ui.popups().back().title, kStructureRefusedTitle);
+    EXPECT_EQ(s->ui.popups().back().title, Tr(kStructureRefusedTitle));
   }
   auto s = Started();
   ASSERT_FALSE(s->ui.commit(s->KREV1Panel, kNBCtl, 3.0));
@@ -409,7 +409,7 @@ TEST(AdaptiveLoop, ZeroTimesAreRefused) {
   EXPECT_EQ(s->loop(1).h, 1.0);
   EXPECT_EQ(s->loop(1).PidQ, q);
   EXPECT_EQ(s->ui.value(s->KREV1Panel, 16), 60.0);
-  EXPECT_EQ(s->ui.popups().back().title, kTimeRefusedTitle);
+  EXPECT_EQ(s->ui.popups().back().title, Tr(kTimeRefusedTitle));
   ASSERT_FALSE(s->ui.commit(s->KREV1Panel, 16, 120.0));
   EXPECT_NEAR(s->loop(1).PidQ[0] + s->loop(1).PidQ[1], 0.5 / 120.0, 1e-15);
 }

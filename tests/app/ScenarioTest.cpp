@@ -191,7 +191,8 @@ TEST_F(ScenarioTest, TheFaultListNamesEveryFaultUnderItsSystem) {
     ASSERT_NE(at, std::string::npos) << f.id;
     const auto head = r.out.rfind("\n\n", at);
     const std::size_t start = head == std::string::npos ? 0 : head + 2;
-    EXPECT_EQ(r.out.substr(start, f.system.size()), f.system) << f.id;
+    const std::string system = TrIn(Lang::es, f.system);
+    EXPECT_EQ(r.out.substr(start, system.size()), system) << f.id;
   }
 }
 

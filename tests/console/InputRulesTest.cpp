@@ -102,7 +102,7 @@ TEST(InputRules, ARefusedPanelValueIsPutBackWithItsReason) {
     } else {
       EXPECT_FALSE(refused);
       ASSERT_EQ(s->ui.popups().size(), 1u);
-      EXPECT_EQ(s->ui.popups().back().title, kValueRefusedTitle);
+      EXPECT_EQ(s->ui.popups().back().title, Tr(kValueRefusedTitle));
       EXPECT_NE(s->ui.popups().back().text.es().find(c.says), std::string::npos);
     }
   }

@@ -161,22 +161,22 @@ TEST(Station, LockedSetPointsAreRefused) {
     const auto running = fixture::Snapshot(*s);
     EXPECT_FALSE(s->ui.commit(panel, ctl.spCtl, 123.0));
     ASSERT_EQ(s->ui.popups().size(), shown + 1);
-    EXPECT_EQ(s->ui.popups().back().title, st.title);
-    EXPECT_EQ(s->ui.popups().back().text, st.message);
+    EXPECT_EQ(s->ui.popups().back().title, Tr(*st.title));
+    EXPECT_EQ(s->ui.popups().back().text, Tr(*st.message));
     EXPECT_TRUE(fixture::Same(fixture::Snapshot(*s), running));
   }
 }
 
 TEST(Station, LockedSetPointMessagesAreTheSystemsOwn) {
   const StationDef& air = Station(StationId::AirCtrl);
-  EXPECT_EQ(air.message,
+  EXPECT_EQ(Tr(*air.message),
             "No es posible cambiar el punto de ajuste de este controlador\n"
             "ya que está definido como esclavo del controlador de Presión\n"
             "en una configuración cascada.");
-  EXPECT_EQ(Station(StationId::FuelCtrl).message, air.message);
+  EXPECT_EQ(Tr(*Station(StationId::FuelCtrl).message), Tr(*air.message));
   EXPECT_EQ(Station(StationId::LoadCtrlUnit).spReset, 600.0);
   // two blanks between "y" and "(Ti)"
-  EXPECT_NE(Station(StationId::GasRecircCtrl).message.find("Marvane) y  (Ti) en realidad"),
+  EXPECT_NE(Tr(*Station(StationId::GasRecircCtrl).message).es().find("Marvane) y  (Ti) en realidad"),
             std::string_view::npos);
 }
 
@@ -188,7 +188,7 @@ TEST(Station, SpeedSetPointIsAcceptedWithAWarning) {
   EXPECT_EQ(s->p.SP_SpeedCtrlUnit, 380.0);
   ASSERT_EQ(s->ui.popups().size(), 1u);
   EXPECT_EQ(s->ui.popups().back().title, "Aviso: Control de Velocidad de la Turbina");
-  EXPECT_EQ(s->ui.popups().back().text, st.message);
+  EXPECT_EQ(s->ui.popups().back().text, Tr(*st.message));
 }
 
 TEST(Station, PlainEntriesAreReadAsTyped) {
@@ -249,7 +249,7 @@ TEST(Station, IntegralTimesAtOrBelowZeroAreRefused) {
     EXPECT_TRUE(fixture::Same(fixture::Snapshot(*s), before));
     EXPECT_DOUBLE_EQ(s->ui.value(panel, ctl.tiCtl), c.shownAfter);
     ASSERT_EQ(s->ui.popups().size(), 1u);
-    EXPECT_EQ(s->ui.popups().back().title, kTiRefusedTitle);
+    EXPECT_EQ(s->ui.popups().back().title, Tr(kTiRefusedTitle));
     EXPECT_NE(s->ui.popups().back().text.es().find("mayor que cero"), std::string::npos);
   }
 }

@@ -146,7 +146,7 @@ TEST(Alarms, AcknowledgementsAreRefusedWithTheirReasonAndPassAFrozenRun) {
   // a run frozen by a limit still takes the acknowledgement of what it shows
   e.p.DrumLevel = 9.0;
   EvaluateAlarms(e);
-  e.limitStop = LimitStop{"DrumWtrVol", 0.0, e.SimTime, "prueba"};
+  e.limitStop = LimitStop{"DrumWtrVol", 0.0, e.SimTime, Text("prueba")};
   EXPECT_FALSE(Apply(e, AcknowledgeAlarm{0}));
   EXPECT_EQ(e.alarms.unacked, 0);
 }
@@ -171,7 +171,8 @@ TEST(Alarms, StatesAndCountsAreCatalogueVariables) {
                             [&](const CatalogueEntry& c) { return c.name == name; }),
               1)
         << name;
-    EXPECT_FALSE(a.text.empty());
+    EXPECT_FALSE(Tr(a.text).es().empty());
+    EXPECT_FALSE(Tr(a.text).en().empty());
     EXPECT_FALSE(a.unit.empty());
     EXPECT_GT(a.deadband, 0.0);
     EXPECT_TRUE(a.priority == 1 || a.priority == 2);

@@ -51,7 +51,8 @@ TEST(Malfunctions, EveryFaultHasItsCatalogueVariablesAndEveryDriveItsTrip) {
       EXPECT_NE(FindVariable(base), nullptr) << f.id;
     }
     if (f.kind == FaultKind::Drive) {
-      EXPECT_FALSE(f.trip.empty()) << f.id;
+      ASSERT_TRUE(f.trip) << f.id;
+      EXPECT_FALSE(Tr(*f.trip).es().empty()) << f.id;
     }
     EXPECT_EQ(FindFault(f.id), static_cast<std::size_t>(&f - kFaults.data()));
   }
@@ -152,7 +153,7 @@ TEST(Malfunctions, ALostTorqueSlowsItsDriveAndATripEndsAtItsLimit) {
     ASSERT_TRUE(e.limitStop) << t.drive;
     EXPECT_EQ(e.limitStop->name, t.limit);
     EXPECT_NEAR(e.limitStop->time, t.time, t.within);
-    EXPECT_NE(kFaults[Fault(t.drive)].trip.find(t.limit), std::string_view::npos);
+    EXPECT_NE(Tr(*kFaults[Fault(t.drive)].trip).es().find(t.limit), std::string_view::npos);
   }
 
   // the greatest loss accepted keeps both operating points defined for an hour

@@ -233,7 +233,7 @@ TEST(Step, DrumNearTheFitsCriticalPointFreezesOnItsPressure) {
   EXPECT_GT(s->limitStop->value, 3150.0);
   EXPECT_LT(s->limitStop->value, 3210.0);
   EXPECT_TRUE(std::isfinite(s->p.DrumStmDens));
-  EXPECT_NE(s->limitStop->reason.find("presión crítica del agua"), std::string::npos);
+  EXPECT_NE(s->limitStop->reason.es().find("presión crítica del agua"), std::string::npos);
 }
 
 // Each lumped steam volume holds several steps' worth of its outflow at both operating points

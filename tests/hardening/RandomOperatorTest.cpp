@@ -159,14 +159,14 @@ void RandomSession(const char* point, unsigned seed, int ticks, Tally& tally) {
     fixture::Tick(*s);
     if (s->limitStop) {
       ++tally.stops;
-      tally.reasons.insert(s->limitStop->name + ": " + s->limitStop->reason);
+      tally.reasons.insert(s->limitStop->name + ": " + s->limitStop->reason.es());
       for (const std::string& r : recent) history += "\n  " + r;
       if (NonFinite(*s->limitStop)) history += "\n  " + FirstNonFinite(*s, prev);
       if (NonFinite(*s->limitStop) && extreme) ++tally.overflows;
       if (NonFinite(*s->limitStop) && !extreme) {  // a fault: noted, and the search goes on
         std::ostringstream fault;
         fault << history << "\n" << point << " seed " << seed << " tick " << tick << ": "
-              << s->limitStop->name << " = " << s->limitStop->value << " (" << s->limitStop->reason << ")";
+              << s->limitStop->name << " = " << s->limitStop->value << " (" << s->limitStop->reason.es() << ")";
         tally.faults.push_back(fault.str());
       }
       ASSERT_FALSE(s->limitStop->reason.empty());
