@@ -318,10 +318,6 @@ int Runtime::PlotStripChart(int handle, int id, const double* values, int count,
   return 0;
 }
 
-int Runtime::MessagePopup(std::string_view title, std::string_view text) {
-  return MessagePopup(Text(std::string(title)), Text(std::string(text)));
-}
-
 int Runtime::MessagePopup(const Text& title, const Text& text) {
   popups_.push_back({title, text});
   while (popups_.size() > kMaxPopupsKept) popups_.pop_front();
