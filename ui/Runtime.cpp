@@ -83,8 +83,10 @@ std::variant<double, std::string> ReadNumber(const OperatorInput& input) {
   double v = 0.0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
   if (ec == std::errc::result_out_of_range) return TrHere(msg::ui::input::out_of_range, s);
-  if (ec != std::errc() || end != digits.data() + digits.size())
-    return TrHere(s.find(',') != std::string_view::npos ? msg::ui::input::not_number_comma : msg::ui::input::not_number, s);
+  if (ec != std::errc() || end != digits.data() + digits.size()) {
+    const bool comma = s.find(',') != std::string_view::npos;
+    return TrHere(comma ? msg::ui::input::not_number_comma : msg::ui::input::not_number, s);
+  }
   if (!std::isfinite(v)) return TrHere(msg::ui::input::text_not_finite, s);
   return v;
 }
@@ -173,7 +175,8 @@ int Runtime::chartRefused(int handle, int id, const double* values, int count, i
                           int dataType) {
   const ControlState& cs = *control(handle, id);
   const std::string at = Where(*panelDef(handle), id);
-  if (cs.def->kind != ControlKind::StripChart) return fail(TrHere(msg::ui::chart::not_chart, at, KindNoun(cs.def->kind)));
+  if (cs.def->kind != ControlKind::StripChart)
+    return fail(TrHere(msg::ui::chart::not_chart, at, KindNoun(cs.def->kind)));
   if (dataType != kDoubleData) return fail(TrHere(msg::ui::chart::data_type, at, dataType));
   if (!values) return fail(TrHere(msg::ui::chart::no_values, at));
   const ChartRing& ring = cs.chart;
