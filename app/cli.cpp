@@ -22,6 +22,7 @@
 #include "app/parts.h"
 #include "web/Server.h"
 #include "core/text.h"
+#include "ui/PanelText.h"
 
 namespace app {
 
@@ -34,16 +35,20 @@ const char* TypeName(VarType t) { return t == VarType::Int ? "int" : "double"; }
 int ListControls(const ui::ResourceFile& file, const std::string& only, std::ostream& out,
                  std::ostream& err) {
   if (!only.empty() && !file.findName(only)) {
-    err << "calda controls: no existe el panel «" << only << "»\n";
+    err << TrHere(msg::ui::controls::no_panel, only) << "\n";
     return kExitBadInput;
   }
+  // the panels' words in the command line's language; names, callbacks and SUBIR/BAJAR (a
+  // scenario's words) as they are
+  const Lang lang = CurrentLang();
   for (const ui::PanelDef& p : file.panels) {
     if (!only.empty() && p.name != only) continue;
-    out << p.name << " (recurso " << p.resource << "): " << p.title << "\n";
+    out << TrHere(msg::ui::controls::panel, p.name, p.resource, ui::PanelTitle(p, lang)) << "\n";
     for (const ui::ControlDef& c : p.controls) {
       out << "  " << std::setw(3) << c.id << "  " << std::left << std::setw(10) << ui::KindName(c.kind)
-          << std::right << "  " << (c.label.empty() ? c.text : c.label);
-      if (!c.unit.empty()) out << " [" << c.unit << "]";
+          << std::right << "  "
+          << ui::ControlText(p, c, c.label.empty() ? ui::TextPart::Text : ui::TextPart::Label, lang);
+      if (!c.unit.empty()) out << " [" << ui::ControlText(p, c, ui::TextPart::Unit, lang) << "]";
       if (!c.callback.empty()) out << "  -> " << c.callback;
       for (const NamedControl& n : NamedControls()) {
         if (HandleName(n.panel) != p.name || n.control != c.id) continue;
@@ -58,10 +63,11 @@ int ListControls(const ui::ResourceFile& file, const std::string& only, std::ost
     }
   }
   if (only.empty()) {
-    out << "menú (en " << (file.findResource(file.menuBarPanel) ? file.findResource(file.menuBarPanel)->name : "?")
-        << ")\n";
+    const ui::PanelDef* bar = file.findResource(file.menuBarPanel);
+    out << TrHere(msg::ui::controls::menu, bar ? bar->name : "?") << "\n";
     for (const ui::MenuItemDef& m : file.menu) {
-      out << "  " << std::setw(3) << m.id << "  " << m.menu << " > " << m.label << "  -> " << m.callback << "\n";
+      out << "  " << std::setw(3) << m.id << "  " << ui::MenuText(m, ui::TextPart::MenuName, lang) << " > "
+          << ui::MenuText(m, ui::TextPart::MenuLabel, lang) << "  -> " << m.callback << "\n";
     }
   }
   return kExitDone;

@@ -62,9 +62,6 @@ void EvalFun(Sim& s, int menuBar, int menuItem, int panel);
 int TurnOff(Sim& s, int panel, int control, int event);
 int HideEvalPanel(Sim& s, int panel, int control, int event);
 
-inline constexpr const char* kHelpTitle = "Ayuda del Programa CaldaPlanta KREV";
-extern const char* const kHelpText;
-
 // ---- panel navigation (console/navigation.cpp) ----
 int ShowSteamPanel(Sim& s, int panel, int control, int event);
 int ShowSuperHPanel(Sim& s, int panel, int control, int event);

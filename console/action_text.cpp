@@ -1,6 +1,7 @@
 #include "console/action_text.h"
 
 #include "core/number_text.h"
+#include "core/text.h"
 #include "engine/alarms.h"
 
 std::string ArmTestText(const ArmTestOnPlant& arm) {
@@ -72,29 +73,29 @@ std::optional<std::string> RecordedScenario(const ActionLog& log, const Recordin
                                             std::uint64_t endTick, const Sim& s, std::string& why) {
   const std::uint64_t firstKept = log.total - log.records.size();
   if (start.firstAction < firstKept) {
-    why = "el registro de acciones ya no guarda el principio de la grabación (se guardan las últimas " +
-          std::to_string(ActionLog::kKept) + ")";
+    why = TrHere(msg::console::record::lost, ActionLog::kKept);
     return std::nullopt;
   }
-  std::string text = "# Calda: sesión grabada en la interfaz, " + start.date + "\n" +
-                     "# Se reproduce con: calda run --scenario ESTE_ARCHIVO\n";
+  // the scenario's words (op, ic, fin) are its format's; its comments are in the process's language
+  std::string text = "# " + TrHere(msg::console::record::title, start.date) + "\n# " +
+                     TrHere(msg::console::record::replay) + "\n";
   if (start.ic.empty()) {
-    text += "op ninguno  # la sesión empezó con el programa recién abierto\n";
+    text += "op ninguno  # " + TrHere(msg::console::record::fresh) + "\n";
   } else {
-    text += "ic " + start.ic + "  # el estado guardado al empezar la grabación, en t = " + TickTime(start.tick) + " s\n";
+    text += "ic " + start.ic + "  # " + TrHere(msg::console::record::from_state, TickTime(start.tick)) + "\n";
   }
   text += "\n";
   for (std::size_t i = static_cast<std::size_t>(start.firstAction - firstKept); i < log.records.size(); ++i) {
     const ActionRecord& r = log.records[i];
     const std::string line = TickTime(r.tick) + " " + r.action;
     if (!r.refusal.empty()) {
-      text += "# " + OneLine(line) + "  (rechazada: " + OneLine(r.refusal.es()) + ")\n";
+      text += "# " + OneLine(line) + "  (" + TrHere(msg::console::record::refused, OneLine(r.refusal.here())) + ")\n";
     } else if (IsScenarioAction(r.action, s)) {
       text += line + "\n";
     } else {
       text += "# " + OneLine(line) + "  (" + r.source + ")\n";
     }
   }
-  text += TickTime(endTick) + " fin  # fin de la grabación\n";
+  text += TickTime(endTick) + " fin  # " + TrHere(msg::console::record::end) + "\n";
   return text;
 }

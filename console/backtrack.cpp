@@ -3,20 +3,22 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/text.h"
+
 namespace {
 constexpr double kEarly = 1e-6;  // s: the running sum of 0.1 s steps may sit a hair below a multiple
 }
 
 std::optional<std::string> Backtrack::setPeriod(double seconds) {
   if (!std::isfinite(seconds) || seconds < 1.0 || seconds > 86400.0)
-    return "El intervalo entre instantáneas debe estar entre 1 s y 86400 s.";
+    return TrHere(msg::console::backtrack::period);
   period_ = seconds;
   if (!points_.empty()) next_ = points_.back().time + period_;
   return std::nullopt;
 }
 
 std::optional<std::string> Backtrack::setKeep(std::size_t n) {
-  if (n < 1 || n > 600) return "Se pueden guardar de 1 a 600 instantáneas.";
+  if (n < 1 || n > 600) return TrHere(msg::console::backtrack::keep);
   keep_ = n;
   while (points_.size() > keep_) points_.pop_front();
   return std::nullopt;
@@ -31,7 +33,7 @@ void Backtrack::observe(const Sim& s) {
 }
 
 std::optional<std::string> Backtrack::goBack(Sim& s, std::size_t i) {
-  if (i >= points_.size()) return "No existe esa instantánea.";
+  if (i >= points_.size()) return TrHere(msg::console::backtrack::none);
   if (auto why = RestoreState(s, points_[i].state)) return why;
   s.SimPaused = 1;
   s.StopAtTime = 0.0;

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "console/CaldaPl2.h"
+#include "core/text.h"
 #include "engine/engine_state.h"
 #include "engine/state_file.h"
 
@@ -58,12 +59,14 @@ void VisitInfo(StateInfo& info, StateVisitor& v) {
 std::string FirstNames(const std::vector<std::string>& names, std::size_t shown) {
   std::string list;
   for (std::size_t i = 0; i < names.size() && i < shown; ++i) list += (i ? ", " : "") + names[i];
-  if (names.size() > shown) list += " y " + std::to_string(names.size() - shown) + " más";
+  if (names.size() > shown) list = TrHere(msg::console::state::and_more, list, names.size() - shown);
   return list;
 }
 
-std::string Reason(const std::string& what, const std::string& path) {
-  return what + " «" + path + "»: " + std::strerror(errno);
+// What could not be done with the file at `path` (`what`), and the system's reason (errno).
+std::string Reason(TextId what, const std::string& path) {
+  const int error = errno;
+  return TrHere(what, path, std::strerror(error));
 }
 
 }  // namespace
@@ -87,6 +90,7 @@ std::string StateText(const SimState& state, const StateInfo& info) {
   SimState copy = state;
   StateInfo about = info;
   StateWriter w;
+  // part of the format, like its first line: the same in every language
   w.comment("Calda: estado guardado de una simulación (un valor por línea; la última línea lo comprueba)");
   VisitInfo(about, w);
   VisitEngineState(copy.engine, w);
@@ -98,14 +102,14 @@ LoadedState ParseStateText(std::string_view text, const Sim& like) {
   StateReader r(text);
   // the defaults: a simulation as the program sets it up, before any operating point
   Sim fresh(like.ui.sharedFile());
-  if (ProgramSetUp(fresh) == -1) throw StateError("no se pudieron cargar los paneles: " + fresh.ui.lastCallError());
+  if (ProgramSetUp(fresh) == -1) throw StateError(TrHere(msg::console::state::no_panels, fresh.ui.lastCallError()));
   LoadedState out{CaptureState(fresh), {}, {}};
   VisitInfo(out.info, r);
   VisitEngineState(out.state.engine, r);
   VisitPanels(out.state.panels, r);
   const std::vector<std::string> unknown = r.unknown();
   if (!unknown.empty()) {
-    throw StateError("el archivo tiene variables que esta versión del programa no conoce: " + FirstNames(unknown, 10));
+    throw StateError(TrHere(msg::console::state::unknown, FirstNames(unknown, 10)));
   }
   for (const std::string& m : r.missing())
     if (m.rfind("info.", 0) != 0) out.missing.push_back(m);
@@ -125,13 +129,13 @@ std::optional<std::string> WriteStateFile(const std::string& path, const SimStat
   const std::string text = StateText(state, info);
   std::string tmp = path + ".tmp-XXXXXX";
   const int fd = mkstemp(tmp.data());
-  if (fd < 0) return Reason("no se puede escribir junto a", path);
+  if (fd < 0) return Reason(msg::console::state::cannot_write_beside, path);
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      std::string why = Reason("no se pudo escribir", path);
+      std::string why = Reason(msg::console::state::write_failed, path);
       ::close(fd);
       ::unlink(tmp.c_str());
       return why;
@@ -139,14 +143,14 @@ std::optional<std::string> WriteStateFile(const std::string& path, const SimStat
     done += static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    std::string why = Reason("no se pudo guardar en el disco", path);
+    std::string why = Reason(msg::console::state::sync_failed, path);
     ::unlink(tmp.c_str());
     return why;
   }
   // mkstemp makes the file readable by its owner only; a saved state is an ordinary document
   ::chmod(tmp.c_str(), 0644);
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::string why = Reason("no se pudo escribir", path);
+    std::string why = Reason(msg::console::state::write_failed, path);
     ::unlink(tmp.c_str());
     return why;
   }
@@ -155,22 +159,21 @@ std::optional<std::string> WriteStateFile(const std::string& path, const SimStat
 
 std::variant<LoadedState, std::string> ReadStateFile(const std::string& path, const Sim& like) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Reason("no se puede abrir", path);
+  if (!in) return Reason(msg::console::state::cannot_open, path);
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) return Reason("no se pudo leer", path);
+  if (in.bad()) return Reason(msg::console::state::read_failed, path);
   try {
     return ParseStateText(text.str(), like);
   } catch (const StateError& e) {
-    return "«" + path + "»: " + e.what();
+    return TrHere(msg::console::state::file_error, path, e.what());
   }
 }
 
 std::string MissingText(const std::vector<std::string>& missing) {
   if (missing.empty()) return {};
-  std::string s = "faltaban " + std::to_string(missing.size()) +
-                  (missing.size() == 1 ? " variable, que toma su valor inicial: " : " variables, que toman su valor inicial: ");
-  return s + FirstNames(missing, 8);
+  return TrHere(missing.size() == 1 ? msg::console::state::missing_one : msg::console::state::missing_many,
+                missing.size(), FirstNames(missing, 8));
 }
 
 std::span<const BuiltinState> BuiltinStates() {
@@ -188,7 +191,7 @@ std::variant<LoadedState, std::string> ReadBuiltinState(const BuiltinState& b, c
   try {
     return ParseStateText(b.text, like);
   } catch (const StateError& e) {
-    return "«" + std::string(b.name) + "» (incorporada): " + e.what();
+    return TrHere(msg::console::state::builtin_error, b.name, e.what());
   }
 }
 

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/text.h"
+
 namespace ui {
 
 namespace {
@@ -26,19 +28,19 @@ constexpr std::string_view kFormatTag = "calda-uir-1";
 // A strip chart preallocates history × traces doubles; this keeps a typo from asking for gigabytes.
 constexpr long long kMaxChartValues = 1LL << 24;
 
-std::string Quote(std::string_view s) { return "«" + std::string(s) + "»"; }
-
-const char* JsonTypeName(const Json& j) {
+// The messages are written in the process's language (CurrentLang); the resource compiler, which
+// never sets it, writes them in Spanish.
+std::string JsonTypeName(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "un booleano";
+    case Json::value_t::boolean: return TrHere(msg::ui::json::boolean);
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "un entero";
-    case Json::value_t::number_float: return "un número con decimales";
-    case Json::value_t::string: return "una cadena";
-    case Json::value_t::array: return "una lista";
-    case Json::value_t::object: return "un objeto";
-    default: return "un valor de otro tipo";
+    case Json::value_t::number_unsigned: return TrHere(msg::ui::json::integer);
+    case Json::value_t::number_float: return TrHere(msg::ui::json::real);
+    case Json::value_t::string: return TrHere(msg::ui::json::string);
+    case Json::value_t::array: return TrHere(msg::ui::json::list);
+    case Json::value_t::object: return TrHere(msg::ui::json::object);
+    default: return TrHere(msg::ui::json::other);
   }
 }
 
@@ -101,23 +103,23 @@ class ObjectReader {
 
   const Json& require(const char* key) const {
     const Json* j = get(key);
-    if (!j) fail("falta el campo " + Quote(key));
+    if (!j) fail(TrHere(msg::ui::file::missing_field, key));
     return *j;
   }
 
-  [[noreturn]] void wrongType(const char* key, const char* expected, const Json& j) const {
-    fail("el campo " + Quote(key) + " debe ser " + expected + ", no " + JsonTypeName(j));
+  [[noreturn]] void wrongType(const char* key, TextId expected, const Json& j) const {
+    fail(TrHere(msg::ui::file::wrong_type, key, TrHere(expected), JsonTypeName(j)));
   }
 
   int toInt(const char* key, const Json& j) const {
-    if (!j.is_number_integer()) wrongType(key, "un entero", j);
+    if (!j.is_number_integer()) wrongType(key, msg::ui::json::integer, j);
     if (j.is_number_unsigned()) {
       auto u = j.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(INT_MAX)) fail("el campo " + Quote(key) + " es demasiado grande");
+      if (u > static_cast<std::uint64_t>(INT_MAX)) fail(TrHere(msg::ui::file::too_large, key));
       return static_cast<int>(u);
     }
     auto s = j.get<std::int64_t>();
-    if (s < INT_MIN || s > INT_MAX) fail("el campo " + Quote(key) + " está fuera del rango de un entero");
+    if (s < INT_MIN || s > INT_MAX) fail(TrHere(msg::ui::file::int_range, key));
     return static_cast<int>(s);
   }
 
@@ -128,7 +130,7 @@ class ObjectReader {
   }
 
   double toNumber(const char* key, const Json& j) const {
-    if (!j.is_number()) wrongType(key, "un número", j);
+    if (!j.is_number()) wrongType(key, msg::ui::json::number, j);
     return j.get<double>();
   }
   std::optional<double> optNumber(const char* key) const {
@@ -138,7 +140,7 @@ class ObjectReader {
   }
 
   std::string toString(const char* key, const Json& j) const {
-    if (!j.is_string()) wrongType(key, "una cadena", j);
+    if (!j.is_string()) wrongType(key, msg::ui::json::string, j);
     return j.get<std::string>();
   }
   std::string requireString(const char* key) const { return toString(key, require(key)); }
@@ -150,23 +152,21 @@ class ObjectReader {
   bool optBool(const char* key, bool fallback) const {
     const Json* j = get(key);
     if (!j) return fallback;
-    if (!j->is_boolean()) wrongType(key, "true o false", *j);
+    if (!j->is_boolean()) wrongType(key, msg::ui::json::true_false, *j);
     return j->get<bool>();
   }
 
   // An array field; nullptr when absent and not required.
   const Json* array(const char* key, bool required) const {
     const Json* j = required ? &require(key) : get(key);
-    if (j && !j->is_array()) wrongType(key, "una lista", *j);
+    if (j && !j->is_array()) wrongType(key, msg::ui::json::list, *j);
     return j;
   }
 
   // An element of an array field that must be an object.
   const Json& element(const char* key, const Json& arr, std::size_t i) const {
     const Json& e = arr[i];
-    if (!e.is_object())
-      fail("el elemento " + std::to_string(i + 1) + " de " + Quote(key) + " debe ser un objeto, no " +
-           JsonTypeName(e));
+    if (!e.is_object()) fail(TrHere(msg::ui::file::element_type, i + 1, key, JsonTypeName(e)));
     return e;
   }
 
@@ -176,24 +176,19 @@ class ObjectReader {
   std::string where_;
 };
 
-std::string PanelWhere(const PanelDef& p) {
-  return "panel " + p.name + " (recurso " + std::to_string(p.resource) + ")";
-}
+std::string PanelWhere(const PanelDef& p) { return TrHere(msg::ui::where::panel, p.name, p.resource); }
 
 ControlDef ParseControl(const Json& j, const std::string& source, const std::string& panelWhere,
                         std::size_t index) {
-  ObjectReader r(j, source, panelWhere + ", control en la posición " + std::to_string(index + 1));
+  ObjectReader r(j, source, TrHere(msg::ui::where::control_at, panelWhere, index + 1));
   ControlDef c;
   c.id = r.requireInt("id");
-  r.setWhere(panelWhere + ", control " + std::to_string(c.id));
+  r.setWhere(TrHere(msg::ui::where::control, panelWhere, c.id));
 
   const std::string kind = r.requireString("kind");
   auto k = std::find_if(std::begin(kKinds), std::end(kKinds),
                         [&](const KindInfo& ki) { return kind == ki.name; });
-  if (k == std::end(kKinds))
-    r.fail("tipo de control " + Quote(kind) +
-           " desconocido (se admiten input, indicator, switch, led, selector, button, stripchart, "
-           "text y timer)");
+  if (k == std::end(kKinds)) r.fail(TrHere(msg::ui::file::unknown_kind, kind));
   c.kind = k->kind;
 
   std::optional<DataType> stated;
@@ -201,18 +196,16 @@ ControlDef ParseControl(const Json& j, const std::string& source, const std::str
     const std::string s = r.toString("type", *t);
     if (s == "double") stated = DataType::Double;
     else if (s == "int") stated = DataType::Int;
-    else r.fail("tipo de dato " + Quote(s) + " desconocido (se admiten double e int)");
+    else r.fail(TrHere(msg::ui::file::unknown_type, s));
   }
   if (auto fixed = FixedType(c.kind)) {
     if (stated && *stated != *fixed) {
-      if (*fixed == DataType::None)
-        r.fail("un control " + Quote(k->name) + " no tiene valor; sobra el campo «type»");
-      r.fail("un control " + Quote(k->name) + " es siempre de tipo " + TypeName(*fixed) +
-             "; sobra o está mal el campo «type»");
+      if (*fixed == DataType::None) r.fail(TrHere(msg::ui::file::type_no_value, k->name));
+      r.fail(TrHere(msg::ui::file::type_fixed, k->name, TypeName(*fixed)));
     }
     c.type = *fixed;
   } else {
-    if (!stated) r.fail("falta el campo «type» (double o int), obligatorio en un control " + Quote(k->name));
+    if (!stated) r.fail(TrHere(msg::ui::file::type_missing, k->name));
     c.type = *stated;
   }
 
@@ -222,7 +215,7 @@ ControlDef ParseControl(const Json& j, const std::string& source, const std::str
   c.max = r.optNumber("max");
   c.initial = r.optNumber("value").value_or(0.0);
   c.precision = r.optInt("precision", c.precision);
-  if (c.precision < 0 || c.precision > 17) r.fail("«precision» debe estar entre 0 y 17");
+  if (c.precision < 0 || c.precision > 17) r.fail(TrHere(msg::ui::file::precision));
   c.text = r.optString("text");
   c.callback = r.optString("callback");
   c.dimmed = r.optBool("dimmed", false);
@@ -234,44 +227,40 @@ ControlDef ParseControl(const Json& j, const std::string& source, const std::str
 
   if (c.type == DataType::Int) {
     if (c.initial != std::trunc(c.initial) || c.initial < INT_MIN || c.initial > INT_MAX)
-      r.fail("el valor inicial " + FormatNumber(c.initial) + " no es un entero");
+      r.fail(TrHere(msg::ui::file::initial_int, FormatNumber(c.initial)));
     if (c.kind == ControlKind::Switch && c.initial != 0.0 && c.initial != 1.0)
-      r.fail("el valor inicial de un interruptor debe ser 0 o 1, no " + FormatNumber(c.initial));
+      r.fail(TrHere(msg::ui::file::initial_switch, FormatNumber(c.initial)));
   }
 
   switch (c.kind) {
     case ControlKind::StripChart: {
       c.traces = r.optInt("traces", 0);
       c.history = r.optInt("history", 0);
-      if (c.traces < 1) r.fail("«traces» debe ser al menos 1");
-      if (c.history < 1) r.fail("«history» debe ser al menos 1");
+      if (c.traces < 1) r.fail(TrHere(msg::ui::file::at_least_one, "traces"));
+      if (c.history < 1) r.fail(TrHere(msg::ui::file::at_least_one, "history"));
       if (static_cast<long long>(c.traces) * c.history > kMaxChartValues)
-        r.fail("«traces» × «history» es demasiado grande (máximo " + std::to_string(kMaxChartValues) +
-               " valores)");
+        r.fail(TrHere(msg::ui::file::chart_size, kMaxChartValues));
       if (const Json* names = r.array("traceNames", false)) {
         for (std::size_t i = 0; i < names->size(); ++i) {
-          ObjectReader tr(r.element("traceNames", *names, i), source,
-                          r.where() + ", traza " + std::to_string(i + 1));
+          ObjectReader tr(r.element("traceNames", *names, i), source, TrHere(msg::ui::where::trace, r.where(), i + 1));
           c.traceDefs.push_back({tr.requireString("name"), tr.optString("color")});
         }
         if (c.traceDefs.size() != static_cast<std::size_t>(c.traces))
-          r.fail("«traceNames» tiene " + std::to_string(c.traceDefs.size()) + " nombres pero «traces» es " +
-                 std::to_string(c.traces));
+          r.fail(TrHere(msg::ui::file::trace_names, c.traceDefs.size(), c.traces));
       }
       break;
     }
     case ControlKind::Timer:
       c.interval = r.optNumber("interval").value_or(0.0);
       if (!(c.interval > 0.0) || !std::isfinite(c.interval))
-        r.fail("el intervalo de un temporizador debe ser un número de segundos mayor que 0");
-      if (c.callback.empty()) r.fail("un temporizador necesita el campo «callback»");
+        r.fail(TrHere(msg::ui::file::timer_interval));
+      if (c.callback.empty()) r.fail(TrHere(msg::ui::file::timer_callback));
       break;
     case ControlKind::Selector: {
       const Json* items = r.array("items", false);
-      if (!items || items->empty()) r.fail("un selector necesita al menos un elemento en «items»");
+      if (!items || items->empty()) r.fail(TrHere(msg::ui::file::selector_items));
       for (std::size_t i = 0; i < items->size(); ++i) {
-        ObjectReader ir(r.element("items", *items, i), source,
-                        r.where() + ", elemento " + std::to_string(i + 1) + " de «items»");
+        ObjectReader ir(r.element("items", *items, i), source, TrHere(msg::ui::where::item, r.where(), i + 1));
         c.items.push_back({ir.requireString("label"), ir.requireInt("value")});
       }
       break;
@@ -283,12 +272,12 @@ ControlDef ParseControl(const Json& j, const std::string& source, const std::str
 }
 
 PanelDef ParsePanel(const Json& j, const std::string& source, std::size_t index) {
-  ObjectReader r(j, source, "panel en la posición " + std::to_string(index + 1) + " de «panels»");
+  ObjectReader r(j, source, TrHere(msg::ui::where::panel_at, index + 1));
   PanelDef p;
   p.resource = r.requireInt("resource");
-  r.setWhere("panel con recurso " + std::to_string(p.resource));
+  r.setWhere(TrHere(msg::ui::where::panel_resource, p.resource));
   p.name = r.requireString("name");
-  if (p.name.empty()) r.fail("el campo «name» no puede estar vacío");
+  if (p.name.empty()) r.fail(TrHere(msg::ui::file::empty_field, "name"));
   const std::string where = PanelWhere(p);
   r.setWhere(where);
   p.title = r.optString("title");
@@ -303,8 +292,7 @@ PanelDef ParsePanel(const Json& j, const std::string& source, std::size_t index)
       ControlDef c = ParseControl(r.element("controls", *controls, i), source, where, i);
       auto [it, fresh] = seen.emplace(c.id, i);
       if (!fresh)
-        r.fail("el control " + std::to_string(c.id) + " está repetido (posiciones " +
-               std::to_string(it->second + 1) + " y " + std::to_string(i + 1) + " de «controls»)");
+        r.fail(TrHere(msg::ui::file::duplicate_control, c.id, it->second + 1, i + 1));
       p.controls.push_back(std::move(c));
     }
   }
@@ -313,21 +301,20 @@ PanelDef ParsePanel(const Json& j, const std::string& source, std::size_t index)
 
 void ParseMenuBar(const Json& j, const std::string& source, ResourceFile& f) {
   if (!j.is_object())
-    throw ResourceError(source + ": «menuBar» debe ser un objeto, no " + JsonTypeName(j));
-  ObjectReader r(j, source, "barra de menús");
+    throw ResourceError(TrHere(msg::ui::file::menu_bar_type, source, JsonTypeName(j)));
+  ObjectReader r(j, source, TrHere(msg::ui::where::menu_bar));
   f.menuBarPanel = r.requireInt("panel");
   const Json& items = *r.array("items", true);
   std::set<int> ids;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    ObjectReader ir(r.element("items", items, i), source,
-                    "barra de menús, opción en la posición " + std::to_string(i + 1));
+    ObjectReader ir(r.element("items", items, i), source, TrHere(msg::ui::where::menu_item_at, i + 1));
     MenuItemDef m;
     m.id = ir.requireInt("id");
-    ir.setWhere("barra de menús, opción " + std::to_string(m.id));
+    ir.setWhere(TrHere(msg::ui::where::menu_item, m.id));
     m.menu = ir.optString("menu");
     m.label = ir.optString("label");
     m.callback = ir.optString("callback");
-    if (!ids.insert(m.id).second) ir.fail("el id " + std::to_string(m.id) + " está repetido en el menú");
+    if (!ids.insert(m.id).second) ir.fail(TrHere(msg::ui::file::duplicate_menu_id, m.id));
     f.menu.push_back(std::move(m));
   }
 }
@@ -376,11 +363,9 @@ std::shared_ptr<const ResourceFile> ParseResourceFile(std::string_view text, std
   try {
     root = Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {
-    throw ResourceError(source + ": el JSON está mal formado (byte " + std::to_string(e.byte) +
-                        "): " + e.what());
+    throw ResourceError(TrHere(msg::ui::file::bad_json, source, e.byte, e.what()));
   }
-  if (!root.is_object())
-    throw ResourceError(source + ": el archivo debe ser un objeto JSON, no " + JsonTypeName(root));
+  if (!root.is_object()) throw ResourceError(TrHere(msg::ui::file::not_object, source, JsonTypeName(root)));
 
   auto f = std::make_shared<ResourceFile>();
   f->source = std::move(source);
@@ -388,26 +373,25 @@ std::shared_ptr<const ResourceFile> ParseResourceFile(std::string_view text, std
 
   const std::string format = r.requireString("format");
   if (format != kFormatTag)
-    r.fail("formato " + Quote(format) + " desconocido; se esperaba " + Quote(kFormatTag));
+    r.fail(TrHere(msg::ui::file::unknown_format, format, kFormatTag));
   f->fileName = r.requireString("file");
-  if (f->fileName.empty()) r.fail("el campo «file» no puede estar vacío");
+  if (f->fileName.empty()) r.fail(TrHere(msg::ui::file::empty_field, "file"));
 
   const Json& panels = *r.array("panels", true);
   for (std::size_t i = 0; i < panels.size(); ++i) {
     PanelDef p = ParsePanel(r.element("panels", panels, i), f->source, i);
     ObjectReader pr(panels[i], f->source, PanelWhere(p));
     if (const PanelDef* other = f->findResource(p.resource))
-      pr.fail("el recurso " + std::to_string(p.resource) + " ya lo usa el panel " + other->name);
+      pr.fail(TrHere(msg::ui::file::resource_taken, p.resource, other->name));
     if (const PanelDef* other = f->findName(p.name))
-      pr.fail("el nombre " + p.name + " ya lo usa el panel con recurso " + std::to_string(other->resource));
+      pr.fail(TrHere(msg::ui::file::name_taken, p.name, other->resource));
     f->panels.push_back(std::move(p));
   }
 
   if (const Json* bar = r.get("menuBar")) {
     ParseMenuBar(*bar, f->source, *f);
     if (!f->findResource(f->menuBarPanel))
-      throw ResourceError(f->source + ": barra de menús: el panel " + std::to_string(f->menuBarPanel) +
-                          " no está en el archivo");
+      throw ResourceError(TrHere(msg::ui::file::menu_panel, f->source, f->menuBarPanel));
   }
   return f;
 }
@@ -418,16 +402,16 @@ std::shared_ptr<const ResourceFile> LoadResourceFile(const std::string& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (std::filesystem::is_directory(status))
-    throw ResourceError(path + ": es un directorio, no un archivo de recursos");
+    throw ResourceError(TrHere(msg::ui::file::directory, path));
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-    throw ResourceError(path + ": no es un archivo regular, no se lee como archivo de recursos");
+    throw ResourceError(TrHere(msg::ui::file::not_regular, path));
   if (std::filesystem::exists(status) && std::filesystem::file_size(path, ec) > kMaxBytes)
-    throw ResourceError(path + ": es demasiado grande para un archivo de recursos (más de 16 MiB)");
+    throw ResourceError(TrHere(msg::ui::file::too_big, path));
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ResourceError(path + ": no se puede abrir el archivo de recursos");
+  if (!in) throw ResourceError(TrHere(msg::ui::file::cannot_open, path));
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw ResourceError(path + ": error al leer el archivo de recursos");
+  if (in.bad()) throw ResourceError(TrHere(msg::ui::file::read_error, path));
   return ParseResourceFile(text.str(), path);
 }
 

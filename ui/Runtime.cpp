@@ -29,30 +29,28 @@ std::string FormatNumber(double v) {
   return os.str();
 }
 
-std::string Where(const PanelDef& p) {
-  return "panel " + p.name + " (recurso " + std::to_string(p.resource) + ")";
-}
+// The messages are written in the process's language (CurrentLang): the command line's, the one a
+// server was started in.
+std::string Where(const PanelDef& p) { return TrHere(msg::ui::where::panel, p.name, p.resource); }
 
-std::string Where(const PanelDef& p, int control) {
-  return Where(p) + ", control " + std::to_string(control);
-}
+std::string Where(const PanelDef& p, int control) { return TrHere(msg::ui::where::control, Where(p), control); }
 
 std::string SourceName(const ResourceFile& f) { return f.source.empty() ? f.fileName : f.source; }
 
 // What a control is, in messages.
-const char* KindNoun(ControlKind k) {
+std::string KindNoun(ControlKind k) {
   switch (k) {
-    case ControlKind::NumericInput: return "una entrada numérica";
-    case ControlKind::NumericIndicator: return "un indicador";
-    case ControlKind::Switch: return "un interruptor";
-    case ControlKind::Led: return "un LED";
-    case ControlKind::Selector: return "un selector";
-    case ControlKind::Button: return "un botón";
-    case ControlKind::StripChart: return "un gráfico";
-    case ControlKind::Text: return "un texto";
-    case ControlKind::Timer: return "un temporizador";
+    case ControlKind::NumericInput: return TrHere(msg::ui::kind::input);
+    case ControlKind::NumericIndicator: return TrHere(msg::ui::kind::indicator);
+    case ControlKind::Switch: return TrHere(msg::ui::kind::toggle_switch);
+    case ControlKind::Led: return TrHere(msg::ui::kind::led);
+    case ControlKind::Selector: return TrHere(msg::ui::kind::selector);
+    case ControlKind::Button: return TrHere(msg::ui::kind::button);
+    case ControlKind::StripChart: return TrHere(msg::ui::kind::chart);
+    case ControlKind::Text: return TrHere(msg::ui::kind::text);
+    case ControlKind::Timer: return TrHere(msg::ui::kind::timer);
   }
-  return "un control";
+  return TrHere(msg::ui::kind::control);
 }
 
 // Controls written only by the program; the operator cannot commit to them.
@@ -70,28 +68,26 @@ bool ReadOnly(ControlKind k) {
 // (blanks around it allowed); the value must be finite.
 std::variant<double, std::string> ReadNumber(const OperatorInput& input) {
   if (const double* d = std::get_if<double>(&input)) {
-    if (!std::isfinite(*d)) return "el valor " + FormatNumber(*d) + " no es un número finito";
+    if (!std::isfinite(*d)) return TrHere(msg::ui::input::not_finite, FormatNumber(*d));
     return *d;
   }
   const std::string& raw = std::get<std::string>(input);
   constexpr const char* kBlanks = " \t\r\n\f\v";
   const auto first = raw.find_first_not_of(kBlanks);
-  if (first == std::string::npos) return std::string("no se ha escrito ningún valor");
+  if (first == std::string::npos) return TrHere(msg::ui::input::empty);
   const auto last = raw.find_last_not_of(kBlanks);
   std::string_view s(raw.data() + first, last - first + 1);
-  const std::string quoted = "«" + std::string(s) + "»";
 
   std::string_view digits = s;
   if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-' && digits[1] != '+') digits.remove_prefix(1);
   double v = 0.0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-  if (ec == std::errc::result_out_of_range) return quoted + " está fuera del rango de los números";
+  if (ec == std::errc::result_out_of_range) return TrHere(msg::ui::input::out_of_range, s);
   if (ec != std::errc() || end != digits.data() + digits.size()) {
-    std::string why = quoted + " no es un número";
-    if (s.find(',') != std::string_view::npos) why += " (use el punto como separador decimal)";
-    return why;
+    const bool comma = s.find(',') != std::string_view::npos;
+    return TrHere(comma ? msg::ui::input::not_number_comma : msg::ui::input::not_number, s);
   }
-  if (!std::isfinite(v)) return quoted + " no es un número finito";
+  if (!std::isfinite(v)) return TrHere(msg::ui::input::text_not_finite, s);
   return v;
 }
 
@@ -99,13 +95,13 @@ std::variant<double, std::string> ReadNumber(const OperatorInput& input) {
 std::optional<std::string> CallProblem(const Runtime& rt, const char* call, int handle, int control,
                                        bool needsValue) {
   const PanelDef* p = rt.panelDef(handle);
-  if (!p) return std::string(call) + ": no hay ningún panel cargado con el manejador " + std::to_string(handle);
+  if (!p) return TrHere(msg::ui::call::no_panel, call, handle);
   // the runtime's index of the panel's ids: the same control as p->find(control), the first of
   // that id, without searching the panel's list
   const ControlDef* c = rt.controlDef(handle, control);
-  if (!c) return std::string(call) + ": el " + Where(*p) + " no tiene el control " + std::to_string(control);
+  if (!c) return TrHere(msg::ui::call::no_control, call, Where(*p), control);
   if (needsValue && c->type == DataType::None)
-    return std::string(call) + ": " + Where(*p, control) + ": es " + KindNoun(c->kind) + ", no tiene valor";
+    return TrHere(msg::ui::call::no_value, call, Where(*p, control), KindNoun(c->kind));
   return std::nullopt;
 }
 
@@ -129,30 +125,28 @@ void CheckCallbacks(const ResourceFile& file, std::span<const CallbackEntry> tab
     for (const ControlDef& c : p.controls) {
       if (c.callback.empty()) continue;
       const CallbackEntry* e = lookup(c.callback);
-      const std::string at = src + ": " + Where(p, c.id) + ": la función «" + c.callback + "»";
-      if (!e) throw ResourceError(at + " no está en el programa");
+      if (!e) throw ResourceError(TrHere(msg::ui::callback::missing, src, Where(p, c.id), c.callback));
       if (!e->control)
-        throw ResourceError(at + " no es una función de control" +
-                            (e->menu ? std::string(" (es una función de menú)") : std::string()));
+        throw ResourceError(TrHere(e->menu ? msg::ui::callback::menu_not_control : msg::ui::callback::not_control,
+                                   src, Where(p, c.id), c.callback));
     }
   }
   for (const MenuItemDef& m : file.menu) {
     if (m.callback.empty()) continue;
     const CallbackEntry* e = lookup(m.callback);
-    const std::string at = src + ": barra de menús, opción " + std::to_string(m.id) +
-                           (m.label.empty() ? std::string() : " («" + m.label + "»)") + ": la función «" +
-                           m.callback + "»";
-    if (!e) throw ResourceError(at + " no está en el programa");
+    const std::string item = m.label.empty() ? TrHere(msg::ui::where::menu_item, m.id)
+                                             : TrHere(msg::ui::where::menu_item_label, m.id, m.label);
+    if (!e) throw ResourceError(TrHere(msg::ui::callback::missing, src, item, m.callback));
     if (!e->menu)
-      throw ResourceError(at + " no es una función de menú" +
-                          (e->control ? std::string(" (es una función de control)") : std::string()));
+      throw ResourceError(TrHere(e->control ? msg::ui::callback::control_not_menu : msg::ui::callback::not_menu, src,
+                                 item, m.callback));
   }
 }
 
 Runtime::Runtime(std::shared_ptr<const ResourceFile> file, std::span<const CallbackEntry> table,
                  void* program)
     : file_(std::move(file)), table_(table), program_(program) {
-  if (!file_) throw ResourceError("no se ha dado ningún archivo de recursos");
+  if (!file_) throw ResourceError(TrHere(msg::ui::runtime::no_file));
   CheckCallbacks(*file_, table_);
 }
 
@@ -180,19 +174,14 @@ bool Runtime::refused(const char* call, int handle, int id, bool needsValue) con
 int Runtime::chartRefused(int handle, int id, const double* values, int count, int start, int skip,
                           int dataType) {
   const ControlState& cs = *control(handle, id);
-  auto at = [&] { return "PlotStripChart: " + Where(*panelDef(handle), id); };
+  const std::string at = Where(*panelDef(handle), id);
   if (cs.def->kind != ControlKind::StripChart)
-    return fail(at() + ": es " + KindNoun(cs.def->kind) + ", no un gráfico");
-  if (dataType != kDoubleData)
-    return fail(at() + ": solo se admiten datos double (tipo 4), no el tipo " + std::to_string(dataType));
-  if (!values) return fail(at() + ": no se han dado valores");
+    return fail(TrHere(msg::ui::chart::not_chart, at, KindNoun(cs.def->kind)));
+  if (dataType != kDoubleData) return fail(TrHere(msg::ui::chart::data_type, at, dataType));
+  if (!values) return fail(TrHere(msg::ui::chart::no_values, at));
   const ChartRing& ring = cs.chart;
-  if (count <= 0 || count % ring.traces != 0)
-    return fail(at() + ": se dieron " + std::to_string(count) +
-                " valores; deben ser un múltiplo positivo del número de trazas (" + std::to_string(ring.traces) +
-                ")");
-  return fail(at() + ": inicio (" + std::to_string(start) + ") y salto (" + std::to_string(skip) +
-              ") no pueden ser negativos");
+  if (count <= 0 || count % ring.traces != 0) return fail(TrHere(msg::ui::chart::count, at, count, ring.traces));
+  return fail(TrHere(msg::ui::chart::negative, at, start, skip));
 }
 
 ControlCallback Runtime::controlCallback(const std::string& name) const {
@@ -213,14 +202,10 @@ MenuCallback Runtime::menuCallback(const std::string& name) const {
 
 int Runtime::LoadPanel(int parent, std::string_view file, int resourceId) {
   if (file != file_->fileName)
-    return fail("LoadPanel: el archivo «" + std::string(file) + "» no es el archivo de recursos cargado («" +
-                file_->fileName + "»)");
-  if (parent != 0 && !panel(parent))
-    return fail("LoadPanel: el panel padre " + std::to_string(parent) + " no está cargado");
+    return fail(TrHere(msg::ui::load::other_file, file, file_->fileName));
+  if (parent != 0 && !panel(parent)) return fail(TrHere(msg::ui::load::no_parent, parent));
   const PanelDef* def = file_->findResource(resourceId);
-  if (!def)
-    return fail("LoadPanel: " + file_->fileName + " no tiene ningún panel con recurso " +
-                std::to_string(resourceId));
+  if (!def) return fail(TrHere(msg::ui::load::no_resource, file_->fileName, resourceId));
 
   PanelState ps;
   ps.def = def;
@@ -262,14 +247,14 @@ int Runtime::LoadPanel(int parent, std::string_view file, int resourceId) {
 
 int Runtime::DisplayPanel(int handle) {
   PanelState* p = panel(handle);
-  if (!p) return fail("DisplayPanel: no hay ningún panel cargado con el manejador " + std::to_string(handle));
+  if (!p) return fail(TrHere(msg::ui::call::no_panel, "DisplayPanel", handle));
   p->visible = true;
   return 0;
 }
 
 int Runtime::HidePanel(int handle) {
   PanelState* p = panel(handle);
-  if (!p) return fail("HidePanel: no hay ningún panel cargado con el manejador " + std::to_string(handle));
+  if (!p) return fail(TrHere(msg::ui::call::no_panel, "HidePanel", handle));
   p->visible = false;
   return 0;
 }
@@ -286,8 +271,7 @@ int Runtime::GetCtrlVal(int handle, int id, int& out) const {
   if (!HasValue(cs) && refused("GetCtrlVal", handle, id, true)) return kError;
   const double v = std::trunc(cs->value);
   if (!(v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX)))
-    return fail("GetCtrlVal: " + Where(*panelDef(handle), id) + ": el valor " + FormatNumber(v) +
-                " no cabe en un int");
+    return fail(TrHere(msg::ui::call::int_overflow, Where(*panelDef(handle), id), FormatNumber(v)));
   out = static_cast<int>(v);
   return 0;
 }
@@ -337,10 +321,6 @@ int Runtime::PlotStripChart(int handle, int id, const double* values, int count,
   return 0;
 }
 
-int Runtime::MessagePopup(std::string_view title, std::string_view text) {
-  return MessagePopup(Text(std::string(title)), Text(std::string(text)));
-}
-
 int Runtime::MessagePopup(const Text& title, const Text& text) {
   popups_.push_back({title, text});
   while (popups_.size() > kMaxPopupsKept) popups_.pop_front();
@@ -386,7 +366,7 @@ int Runtime::RunUserInterface() {
     std::lock_guard lock(queueMutex_);
     if (dispatching_) {
       // The loop needs to dispatch; from inside a callback it never could.
-      return fail("RunUserInterface: no se puede llamar desde dentro de una función de respuesta");
+      return fail(TrHere(msg::ui::runtime::nested_loop));
     }
   }
   // The timer runs at the interval of the first timer control of the loaded panels; panels loaded
@@ -456,45 +436,43 @@ int Runtime::RunUserInterface() {
 std::optional<std::string> Runtime::checkCommit(int handle, int id, const OperatorInput& input) const {
   std::lock_guard lock(queueMutex_);
   const PanelState* p = panel(handle);
-  if (!p) return "no hay ningún panel cargado con el manejador " + std::to_string(handle);
+  if (!p) return TrHere(msg::ui::commit::no_panel, handle);
   const ControlDef* c = p->def->find(id);
-  if (!c) return "el " + Where(*p->def) + " no tiene el control " + std::to_string(id);
+  if (!c) return TrHere(msg::ui::commit::no_control, Where(*p->def), id);
   const std::string at = Where(*p->def, id);
 
-  if (ReadOnly(c->kind)) return at + ": es " + KindNoun(c->kind) + ", no admite entradas";
+  if (ReadOnly(c->kind)) return TrHere(msg::ui::commit::read_only, at, KindNoun(c->kind));
   const bool given = !std::holds_alternative<std::monostate>(input);
   if (c->kind == ControlKind::Button) {
-    if (given) return at + ": es un botón; se pulsa sin valor";
+    if (given) return TrHere(msg::ui::commit::button_value, at);
     return std::nullopt;
   }
-  if (!given) return at + ": necesita un valor";
+  if (!given) return TrHere(msg::ui::commit::needs_value, at);
 
   auto read = ReadNumber(input);
   if (auto* why = std::get_if<std::string>(&read)) return at + ": " + *why;
   const double v = std::get<double>(read);
   if (c->type == DataType::Int) {
-    if (v != std::trunc(v)) return at + ": admite solo enteros y " + FormatNumber(v) + " no lo es";
+    if (v != std::trunc(v)) return TrHere(msg::ui::commit::not_integer, at, FormatNumber(v));
     if (v < static_cast<double>(INT_MIN) || v > static_cast<double>(INT_MAX))
-      return at + ": " + FormatNumber(v) + " está fuera del rango de los enteros";
+      return TrHere(msg::ui::commit::int_range, at, FormatNumber(v));
   }
   if (c->kind == ControlKind::Switch && v != 0.0 && v != 1.0)
-    return at + ": es un interruptor, solo admite 0 o 1 (no " + FormatNumber(v) + ")";
+    return TrHere(msg::ui::commit::switch_only, at, FormatNumber(v));
   if (c->kind == ControlKind::Selector) {
     std::string values;
     for (const SelectorItem& item : c->items) {
       if (v == item.value) return std::nullopt;
       values += (values.empty() ? "" : ", ") + std::to_string(item.value);
     }
-    return at + ": es un selector, solo admite " + values + " (no " + FormatNumber(v) + ")";
+    return TrHere(msg::ui::commit::selector_only, at, values, FormatNumber(v));
   }
   return std::nullopt;
 }
 
 std::optional<std::string> Runtime::checkMenu(std::string_view callback) const {
-  if (callback.empty()) return std::string("falta el nombre de la función de la opción de menú");
-  if (!file_->findMenuCallback(callback))
-    return "la barra de menús de " + file_->fileName + " no tiene ninguna opción con la función «" +
-           std::string(callback) + "»";
+  if (callback.empty()) return TrHere(msg::ui::menu::no_callback);
+  if (!file_->findMenuCallback(callback)) return TrHere(msg::ui::menu::unknown, file_->fileName, callback);
   return std::nullopt;
 }
 
@@ -589,13 +567,12 @@ void Runtime::run(Event& e) {
     case Event::Commit: {
       ControlState* cs = control(e.panel, e.control);
       if (!cs) {  // checked when posted and panels are never unloaded; kept for safety
-        lastRefusal_ = "el control " + std::to_string(e.control) + " del panel " + std::to_string(e.panel) +
-                       " ya no existe";
+        lastRefusal_ = TrHere(msg::ui::commit::gone, e.control, e.panel);
         return;
       }
       const ControlDef& def = *cs->def;
       if (!cs->enabled) {
-        lastRefusal_ = Where(*panel(e.panel)->def, e.control) + ": está desactivado, no admite entradas ahora";
+        lastRefusal_ = TrHere(msg::ui::commit::dimmed, Where(*panel(e.panel)->def, e.control));
         return;
       }
       lastRefusal_.clear();
@@ -798,27 +775,26 @@ std::vector<Runtime::SavedPanel> Runtime::savedState() const {
 
 std::optional<std::string> Runtime::restoreState(const std::vector<SavedPanel>& state) {
   if (state.size() != panels_.size())
-    return "el estado tiene " + std::to_string(state.size()) + " paneles y el programa " +
-           std::to_string(panels_.size());
+    return TrHere(msg::ui::restore::panel_count, state.size(), panels_.size());
   for (std::size_t h = 0; h < state.size(); ++h) {
     const PanelState& ps = panels_[h];
     const SavedPanel& sp = state[h];
-    if (sp.name != ps.def->name) return "el panel " + std::to_string(h + 1) + " es «" + ps.def->name + "», no «" + sp.name + "»";
-    if (sp.controls.size() != ps.controls.size()) return "el panel " + sp.name + " no tiene esos controles";
+    if (sp.name != ps.def->name) return TrHere(msg::ui::restore::panel_name, h + 1, ps.def->name, sp.name);
+    if (sp.controls.size() != ps.controls.size()) return TrHere(msg::ui::restore::controls, sp.name);
     for (std::size_t i = 0; i < sp.controls.size(); ++i) {
       const ControlState& cs = ps.controls[i];
       const SavedControl& sc = sp.controls[i];
-      const std::string where = sp.name + ", control " + std::to_string(sc.id);
-      if (sc.id != cs.def->id || sc.kind != cs.def->kind) return "el panel " + sp.name + " no tiene esos controles";
+      if (sc.id != cs.def->id || sc.kind != cs.def->kind) return TrHere(msg::ui::restore::controls, sp.name);
       if (cs.def->kind != ControlKind::StripChart) {
-        if (!sc.chart.empty() || !sc.stamps.empty() || !sc.refs.empty()) return where + ": no es un gráfico";
+        if (!sc.chart.empty() || !sc.stamps.empty() || !sc.refs.empty())
+          return TrHere(msg::ui::restore::not_chart, sp.name, sc.id);
         continue;
       }
       const std::size_t traces = static_cast<std::size_t>(cs.chart.traces);
       const std::size_t points = sc.chart.size() / traces;
       if (sc.chart.size() % traces != 0 || points > static_cast<std::size_t>(cs.chart.history) ||
           sc.stamps.size() != points || sc.refs.size() != points || sc.total < points)
-        return where + ": los puntos del gráfico no concuerdan con su tamaño";
+        return TrHere(msg::ui::restore::chart_size, sp.name, sc.id);
     }
   }
   for (std::size_t h = 0; h < state.size(); ++h) {

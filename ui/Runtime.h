@@ -72,7 +72,7 @@ class Runtime {
   // Appends count doubles: count / traces points, one value per trace each. dataType 4 = double.
   int PlotStripChart(int panel, int control, const double* values, int count, int start, int skip,
                      int dataType);
-  int MessagePopup(std::string_view title, std::string_view text);  // records, never blocks
+  // Records the pop-up in every language it is written in (each page shows its own); never blocks.
   int MessagePopup(const Text& title, const Text& text);
   // Dispatches queued events and timer ticks (at the timer's interval divided by the speed factor)
   // until QuitUserInterface. Returns the code given to QuitUserInterface.
@@ -81,7 +81,8 @@ class Runtime {
 
   // ---- backend side ----
   // Checks an operator action against the resource file and the loaded panels; returns the reason
-  // (in Spanish) it is refused, or nothing. Reads only what does not change after loading.
+  // it is refused (in the process's language, CurrentLang, as every message of the runtime), or
+  // nothing. Reads only what does not change after loading.
   std::optional<std::string> checkCommit(int panel, int control, const OperatorInput& input) const;
   std::optional<std::string> checkMenu(std::string_view callback) const;
 

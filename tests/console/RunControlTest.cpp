@@ -199,4 +199,30 @@ TEST(Help, TextAndTitleAsWritten) {
   EXPECT_EQ(s->ui.popups()[0].text, expected);
 }
 
+// The help in English: the same text, its paragraphs line by line, with the system's names as they
+// are; the pop-up holds both languages.
+TEST(Help, InEnglish) {
+  auto s = fixture::LoadedSim();
+  s->ui.pickMenu("HelpFun");
+  ASSERT_EQ(s->ui.popups().size(), 1u);
+  const ui::Popup& help = s->ui.popups()[0];
+  EXPECT_EQ(help.title.en(), "Help for the CaldaPlanta KREV Program");
+  const std::string& en = help.text.en();
+  EXPECT_EQ(en.rfind("   This program simulates the operation of a 600 MW thermal power plant,\n", 0), 0u) << en;
+  EXPECT_TRUE(en.ends_with("\n\n\n" + std::string(48, ' ') + "Quimbarra Inc.\n" + std::string(48, ' ') + "4-May-2000"));
+  for (const char* kept : {"Tobiel Marvane", "1977", "77.5%", "15% per minute", "ALT+", "MAN/AUTO", "BACK button",
+                           "START option", "PAUSE option", "QUIT option", "“calda run --save” and “calda run --ic”, "
+                           "and “calda ic list”."})
+    EXPECT_NE(en.find(kept), std::string::npos) << kept;
+  for (const char* spanish : {"«", "»", "á", "é", "í", "ó", "ú", "ñ"}) EXPECT_EQ(en.find(spanish), std::string::npos) << spanish;
+  // paragraphs begin with three blanks, as the Spanish ones do
+  auto paragraphs = [](const std::string& t) {
+    int n = 0;
+    for (std::size_t at = 0; (at = t.find("   ", at)) != std::string::npos; at = t.find('\n', at))
+      if (at == 0 || t[at - 1] == '\n') ++n;
+    return n;
+  };
+  EXPECT_EQ(paragraphs(en), paragraphs(help.text.es()));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "console/Station.h"
 #include "console/CaldaPl2.h"
+#include "console/commands.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/text_matchers.h"
 
@@ -178,6 +179,32 @@ TEST(Station, LockedSetPointMessagesAreTheSystemsOwn) {
   // two blanks between "y" and "(Ti)"
   EXPECT_NE(Tr(*Station(StationId::GasRecircCtrl).message).es().find("Marvane) y  (Ti) en realidad"),
             std::string_view::npos);
+}
+
+// A station's entry refused in English: what the panels refuse of what was typed, in the process's
+// language; what the simulation refuses, a pop-up in every language (each page shows its own).
+TEST(Station, ARefusedSettingInEnglish) {
+  auto s = Started();
+  const auto untouched = fixture::Snapshot(*s);
+  const Lang before = CurrentLang();
+  SetCurrentLang(Lang::en);
+  const auto typed = s->ui.commit(s->SteamPanel, 18, std::string("2,5"));
+  const auto pressed = s->ui.commit(s->SteamPanel, 21, 1.0);
+  SetCurrentLang(before);
+  EXPECT_EQ(typed, "panel SteamPanel (resource 1), control 18: “2,5” is not a number (use a point as the decimal "
+                   "separator)");
+  EXPECT_EQ(pressed, "panel SteamPanel (resource 1), control 21: it is a button; it is pressed without a value");
+  EXPECT_EQ(s->ui.commit(s->SteamPanel, 18, std::string("2,5")),
+            "panel SteamPanel (recurso 1), control 18: «2,5» no es un número (use el punto como separador decimal)");
+  EXPECT_TRUE(fixture::Same(fixture::Snapshot(*s), untouched));
+
+  const std::size_t shown = s->ui.popups().size();
+  const std::optional<Refusal> r = Perform(*s, SetStation{StationId::AirCtrl, StationSetting::SetPoint, 123.0});
+  ASSERT_TRUE(r);
+  ASSERT_EQ(s->ui.popups().size(), shown + 1);
+  EXPECT_EQ(s->ui.popups().back().title.en(), r->title.en());
+  EXPECT_EQ(s->ui.popups().back().text.en(), r->text.en());
+  EXPECT_FALSE(s->ui.popups().back().text.en().empty());
 }
 
 TEST(Station, SpeedSetPointIsAcceptedWithAWarning) {

@@ -512,13 +512,14 @@ TEST_F(RuntimeTest, StripChartRefusesCallsThatDoNotFit) {
 TEST_F(RuntimeTest, PopupsAreRecordedAndHandedOn) {
   std::vector<std::string> shown;
   rt->onPopup = [&](const ui::Popup& p) { shown.push_back(p.title.es() + ": " + p.text.es()); };
-  EXPECT_EQ(rt->MessagePopup("Aviso", "Presión alta"), 0);
+  EXPECT_EQ(rt->MessagePopup(Text("Aviso", "Notice"), Text("Presión alta", "High pressure")), 0);
   EXPECT_THAT(shown, ElementsAre("Aviso: Presión alta"));
   ASSERT_EQ(rt->popups().size(), 1u);
   EXPECT_EQ(rt->popups().back().text, "Presión alta");
+  EXPECT_EQ(rt->popups().back().text.en(), "High pressure");  // every language kept
 
   rt->onPopup = nullptr;
-  for (std::size_t n = 0; n < ui::Runtime::kMaxPopupsKept; ++n) rt->MessagePopup("n", std::to_string(n));
+  for (std::size_t n = 0; n < ui::Runtime::kMaxPopupsKept; ++n) rt->MessagePopup(Text("n"), Text(std::to_string(n)));
   EXPECT_EQ(rt->popups().size(), ui::Runtime::kMaxPopupsKept);
   EXPECT_EQ(rt->popups().front().text, "0");
   EXPECT_EQ(rt->popups().back().text, std::to_string(ui::Runtime::kMaxPopupsKept - 1));
