@@ -267,7 +267,8 @@ void Restore(PreparedRun& r, const std::string& path, const std::string& where) 
   LoadedState& loaded = std::get<LoadedState>(read);
   if (auto why = RestoreState(*r.console, loaded.state)) Refuse(TrHere(msg::app::run::quoted_file, option, path, *why));
   if (!loaded.missing.empty())
-    r.notes.push_back(TrHere(msg::app::run::warning, TrHere(msg::app::run::quoted_file, "--ic", path, MissingText(loaded.missing))));
+    r.notes.push_back(
+        TrHere(msg::app::run::warning, TrHere(msg::app::run::quoted_file, "--ic", path, MissingText(loaded.missing))));
   r.restored = true;
   r.startTick = Ticks(r.console->SimTime);
   if (r.untilTicks < r.startTick)
@@ -870,7 +871,8 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       data.commandLine = o.commandLine;
       data.time = std::move(reportTime);
       for (std::size_t i = 0; i < reportVars.size(); ++i) {
-        ReportSeries shown{reportVars[i]->name, reportVars[i]->unit, MeaningHere(*reportVars[i]), std::move(reportSeries[i])};
+        ReportSeries shown{reportVars[i]->name, reportVars[i]->unit, MeaningHere(*reportVars[i]),
+                           std::move(reportSeries[i])};
         if (setPoints[i]) {
           shown.setPointName = setPoints[i]->name;
           shown.setPoint = std::move(setPointSeries[i]);
@@ -914,12 +916,12 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       }
     }
     for (const ReportCriterion& c : criteria) {
-      const TextId verdict = c.pass ? msg::app::accept::met : c.judged ? msg::app::accept::not_met : msg::app::accept::no_values;
-      err << TrHere(msg::app::run::verdict, c.text, TrHere(verdict));
+      err << TrHere(msg::app::run::verdict, c.text, TrHere(Verdict(c)));
       if (c.judged) err << TrHere(msg::app::run::deviation, c.maxDeviation, Seconds(c.worstTime));
       err << "\n";
     }
-    if (status == kExitLimit) err << "calda run: " << TrHere(msg::app::run::stopped_by_limit, StopText(*s.limitStop)) << "\n";
+    if (status == kExitLimit)
+      err << "calda run: " << TrHere(msg::app::run::stopped_by_limit, StopText(*s.limitStop)) << "\n";
     return status;
   } catch (const BadInput& e) {
     err << "calda run: " << e.message << "\n";

@@ -353,7 +353,8 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   SweepOptions sweep;
   CLI::App* sweepCmd = command("sweep", msg::app::sweep::description);
   sweepCmd->add_option("--matrix", sweep.matrix, TrHere(msg::app::sweep::matrix_help))->required()->type_name(file);
-  sweepCmd->add_option("--jobs", sweep.jobs, TrHere(msg::app::sweep::jobs_help))->type_name(TrHere(msg::app::type::integer));
+  sweepCmd->add_option("--jobs", sweep.jobs, TrHere(msg::app::sweep::jobs_help))
+      ->type_name(TrHere(msg::app::type::integer));
   sweepCmd->add_option("--shard", sweep.shard, TrHere(msg::app::sweep::shard_help))->type_name("i/N");
   sweepCmd->add_flag("--progress", sweep.progressAsked, TrHere(msg::app::run::progress_help));
   sweepCmd->add_option("--out", sweep.out, TrHere(msg::app::sweep::out_help))->type_name(file);

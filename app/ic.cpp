@@ -77,7 +77,8 @@ int ListInitialConditions(const std::string& dir, std::ostream& out, std::ostrea
     const LoadedState& l = std::get<LoadedState>(read);
     out << "  " << f.stem().string() << "  t = " << Fixed(l.state.engine.SimTime, 1) << " s  " << l.info.origin
         << "  " << l.info.date;
-    if (!l.info.name.empty() && l.info.name != f.stem().string()) out << "  " << TrHere(msg::app::ic::other_name, l.info.name);
+    if (!l.info.name.empty() && l.info.name != f.stem().string())
+      out << "  " << TrHere(msg::app::ic::other_name, l.info.name);
     if (!l.info.description.empty()) out << "  " << l.info.description;
     out << "\n";
   }

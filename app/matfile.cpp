@@ -109,7 +109,8 @@ std::string WriteMatFile(const std::string& path, const std::vector<std::string>
   auto refused = [&path](const std::string& why) { return TrHere(msg::app::mat::cannot_write, path, why); };
 
   // ---- the data, checked before any file is created ----
-  if (names.size() != columns.size()) return refused(TrHere(msg::app::mat::names_and_series, names.size(), columns.size()));
+  if (names.size() != columns.size())
+    return refused(TrHere(msg::app::mat::names_and_series, names.size(), columns.size()));
   std::set<std::string> seen;
   for (size_t i = 0; i < names.size(); ++i) {
     if (columns[i].size() != columns[0].size())
@@ -129,7 +130,8 @@ std::string WriteMatFile(const std::string& path, const std::vector<std::string>
     for (size_t i = 0; i < names.size(); ++i) {
       if (!WriteColumn(mat.get(), names[i], columns[i])) return refused(TrHere(msg::app::mat::variable_failed, names[i]));
     }
-    if (!units.empty() && !WriteTexts(mat.get(), "Units", names, units)) return refused(TrHere(msg::app::mat::units_failed));
+    if (!units.empty() && !WriteTexts(mat.get(), "Units", names, units))
+      return refused(TrHere(msg::app::mat::units_failed));
     if (!meanings.empty() && !WriteTexts(mat.get(), "Meanings", names, meanings))
       return refused(TrHere(msg::app::mat::meanings_failed));
     if (!mat.Close()) return refused(TrHere(msg::app::mat::not_closed));

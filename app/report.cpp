@@ -259,9 +259,11 @@ void Chart(std::ostringstream& out, const ReportData& d, const ReportSeries& s, 
     }
     const std::string unit = s.unit.empty() ? "" : " " + Escape(s.unit);
     if (mode) {
-      stats = TrHere(msg::app::report::mode_stats, Escape(ModeLabel(s.values[*first])), Escape(ModeLabel(s.values[*last])));
+      stats = TrHere(msg::app::report::mode_stats, Escape(ModeLabel(s.values[*first])),
+                     Escape(ModeLabel(s.values[*last])));
     } else {
-      stats = TrHere(msg::app::report::stats, Significant(range->lo), Significant(range->hi), Significant(s.values[*last])) +
+      stats = TrHere(msg::app::report::stats, Significant(range->lo), Significant(range->hi),
+                     Significant(s.values[*last])) +
               unit;
     }
   }
@@ -530,8 +532,7 @@ void Criteria(std::ostringstream& out, const ReportData& d) {
     out << "<tr><td class=\"mono\">" << Escape(c.text) << "</td><td class=\"num\">" << Significant(c.from, 6)
         << "</td><td class=\"num\">" << (c.judged ? Significant(c.maxDeviation) : "—") << "</td><td class=\"num\">"
         << (c.judged ? Fixed(c.worstTime, 1) : "—") << "</td><td class=\"verdict " << (c.pass ? "pass" : "fail")
-        << "\">" << TrHere(c.pass ? msg::app::accept::met : c.judged ? msg::app::accept::not_met : msg::app::accept::no_values)
-        << "</td></tr>\n";
+        << "\">" << TrHere(Verdict(c)) << "</td></tr>\n";
   }
   out << "</tbody>\n</table>\n";
 }
@@ -574,8 +575,8 @@ std::string Render(const ReportData& d) {
   Criteria(out, d);
   out << "<h2>" << TrHere(msg::app::report::trends) << "</h2>\n";
   out << "<p class=\"legend\"><span><i class=\"test\"></i>" << TrHere(msg::app::report::legend_test) << "</span>"
-      << "<span><i class=\"mode\"></i>" << TrHere(msg::app::report::legend_mode) << "</span><span><i class=\"action\"></i>"
-      << TrHere(msg::app::report::legend_action) << "</span><span><i class=\"alarm\"></i>"
+      << "<span><i class=\"mode\"></i>" << TrHere(msg::app::report::legend_mode) << "</span>"
+      << "<span><i class=\"action\"></i>" << TrHere(msg::app::report::legend_action) << "</span><span><i class=\"alarm\"></i>"
       << TrHere(msg::app::report::legend_alarm) << "</span><span><i class=\"sp\"></i>"
       << TrHere(msg::app::report::legend_set_point) << "</span></p>\n";
   if (d.series.empty()) out << "<p class=\"note\">" << TrHere(msg::app::report::no_variables) << "</p>\n";
@@ -612,6 +613,10 @@ void JudgeCriteria(ReportData& data) {
     }
     c.pass = c.judged && c.maxDeviation <= c.tolerance;
   }
+}
+
+TextId Verdict(const ReportCriterion& c) {
+  return c.pass ? msg::app::accept::met : c.judged ? msg::app::accept::not_met : msg::app::accept::no_values;
 }
 
 std::string WriteReport(const std::string& path, const ReportData& data) {

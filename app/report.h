@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
+
 namespace app {
 
 // An acceptance criterion: the variable within center ± tolerance from `from` on.
@@ -61,6 +63,8 @@ struct ReportData {
 
 // Judges each criterion on the series of its variable (maxDeviation, worstTime, judged, pass).
 void JudgeCriteria(ReportData& data);
+// A judged criterion's verdict: met, not met, or no values in its window.
+TextId Verdict(const ReportCriterion& c);
 
 // Writes the report to `path` as an OutputFile (a regular file under a temporary beside it, renamed
 // at the end; a device or FIFO in place), its words in the process's language. Returns an empty

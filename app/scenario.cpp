@@ -350,7 +350,8 @@ void CheckSetUp(std::string_view word, std::string_view value, std::size_t col) 
       const std::string_view item = value.substr(at, comma - at);
       const auto n = ParseFiniteNumber(item);
       if (!n || (*n != 1 && *n != 2 && *n != 3)) Fail(col + at, TrHere(msg::app::run::not_a_loop, Trim(item)));
-      if (std::find(seen.begin(), seen.end(), *n) != seen.end()) Fail(col + at, TrHere(msg::app::run::loop_twice, Trim(item)));
+      if (std::find(seen.begin(), seen.end(), *n) != seen.end())
+        Fail(col + at, TrHere(msg::app::run::loop_twice, Trim(item)));
       seen.push_back(*n);
       at = comma + 1;
     }

@@ -88,7 +88,8 @@ void Simulation::actions() {
       ended_ = true;
       break;
     }
-    if (auto why = RunActionNow(a, s, kFromScenario, err)) notices_.emplace_back(TrHere(msg::app::sim::action_refused), *why);
+    if (auto why = RunActionNow(a, s, kFromScenario, err))
+      notices_.emplace_back(TrHere(msg::app::sim::action_refused), *why);
   }
 }
 

@@ -28,12 +28,14 @@ std::vector<std::string> With(std::vector<std::string> args, bool english) {
 // What the English help may keep in Spanish: the scenario words of the --at example, a file format.
 const char* const kScenarioWords[] = {"'T:SUBIR AirCtrl'", "'T:falla FDFan pérdida 30'"};
 
+const char* const kSpanishMarks[] = {"á", "é", "í", "ó", "ú", "ñ", "Á", "É", "Í", "Ó", "Ú", "Ñ", "«", "»", "¿", "¡"};
+
 // Spanish letters and marks, and words no English text has.
 void ExpectNoSpanish(std::string text, const std::string& what) {
   for (const char* kept : kScenarioWords)
-    for (auto at = text.find(kept); at != std::string::npos; at = text.find(kept)) text.erase(at, std::strlen(kept));
-  for (const char* mark : {"á", "é", "í", "ó", "ú", "ñ", "Á", "É", "Í", "Ó", "Ú", "Ñ", "«", "»", "¿", "¡"})
-    EXPECT_EQ(text.find(mark), std::string::npos) << what << ": " << mark;
+    for (auto at = text.find(kept); at != std::string::npos; at = text.find(kept))
+      text.erase(at, std::strlen(kept));
+  for (const char* mark : kSpanishMarks) EXPECT_EQ(text.find(mark), std::string::npos) << what << ": " << mark;
   static const std::regex kWords(
       "\\b(de|la|el|los|las|del|que|por|para|una|con|sin|su|sus|y|o|Uso|Opciones|obligatoria|ARCHIVO|ENTERO|LISTA|"
       "TEXTO|NOMBRE|corrida|prueba|lazo|estado|biblioteca)\\b");
@@ -100,8 +102,10 @@ TEST_F(CommandLineLanguageFiles, RefusalsSayTheSameInEitherLanguage) {
        "calda: --port: el valor 99999 no está entre 0 y 65535 (vea «calda --help»)",
        "calda: --port: the value 99999 is not between 0 and 65535 (see “calda --help”)"},
       {{"run", "--scenario", scenario},
-       "calda run: " + scenario + ":3:4: «KREV3Mod» no es un ajuste del operador (¿quiso decir KREV3Mode, KREV1Mode, KREV2Mode?)",
-       "calda run: " + scenario + ":3:4: “KREV3Mod” is not an operator setting (did you mean KREV3Mode, KREV1Mode, KREV2Mode?)"},
+       "calda run: " + scenario +
+           ":3:4: «KREV3Mod» no es un ajuste del operador (¿quiso decir KREV3Mode, KREV1Mode, KREV2Mode?)",
+       "calda run: " + scenario +
+           ":3:4: “KREV3Mod” is not an operator setting (did you mean KREV3Mode, KREV1Mode, KREV2Mode?)"},
       {{"sweep", "--matrix", fields},
        "calda sweep: --matrix " + fields + ", línea 2: tiene 1 campos y el encabezado 2",
        "calda sweep: --matrix " + fields + ", line 2: 1 field(s) where the header has 2"},
@@ -143,8 +147,9 @@ TEST_F(CommandLineLanguageFiles, TheReportInTheProcesssLanguage) {
   };
   for (const bool english : {false, true}) {
     const std::string name = english ? "en.html" : "es.html";
-    const auto r = Calda(With({"run", "--test", "1", "--test-start", "2", "--until", "5", "--csv", (dir_ / "r.csv").string(),
-                               "--report", (dir_ / name).string(), "--accept", "SupHtrOutTemp:1459.67±40"},
+    const auto r = Calda(With({"run", "--test", "1", "--test-start", "2", "--until", "5", "--csv",
+                               (dir_ / "r.csv").string(), "--report", (dir_ / name).string(), "--accept",
+                               "SupHtrOutTemp:1459.67±40"},
                               english));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.rfind(english ? "acceptance: SupHtrOutTemp:1459.67±40: met (largest deviation "
@@ -197,8 +202,7 @@ TEST(CommandLineLanguage, NoSpanishLiteralLeftInTheCode) {
           literal += code[i];
         }
         bool spanish = false;
-        for (const char* mark : {"á", "é", "í", "ó", "ú", "ñ", "Á", "É", "Í", "Ó", "Ú", "Ñ", "«", "»", "¿", "¡"})
-          spanish = spanish || literal.find(mark) != std::string::npos;
+        for (const char* mark : kSpanishMarks) spanish = spanish || literal.find(mark) != std::string::npos;
         if (spanish && std::find(std::begin(kept), std::end(kept), literal) == std::end(kept))
           ADD_FAILURE() << file.filename().string() << ": \"" << literal << "\"";
       }
