@@ -131,7 +131,7 @@ TEST_F(CommandLineLanguageFiles, RefusalsSayTheSameInEitherLanguage) {
 
 // The report of a test: its title, headings, marks and axes in the process's language, and the page
 // says which.
-TEST_F(CommandLineLanguageFiles, TheReportInTheProcesssLanguage) {
+TEST_F(CommandLineLanguageFiles, TheReportInTheLanguageOfTheProcess) {
   const std::pair<const char*, const char*> texts[] = {
       {"<html lang=\"es\">", "<html lang=\"en\">"},
       {"<h1>Prueba 1: 100 % a 77.5 %</h1>", "<h1>Test 1: 100 % to 77.5 %</h1>"},
