@@ -23,6 +23,7 @@
 #include "console/trend_csv.h"
 #include "console/saved_state.h"
 #include "core/number_text.h"
+#include "core/text.h"
 #include "engine/catalogue.h"
 #include "engine/commands.h"
 #include "engine/input_rules.h"
@@ -68,7 +69,7 @@ std::optional<double> ParseNumber(std::string_view text) {
 
 double Number(const std::string& text, const std::string& option) {
   auto v = ParseNumber(text);
-  if (!v) Refuse(option + ": «" + text + "» no es un número finito");
+  if (!v) Refuse(TrHere(msg::app::run::not_finite, option, text));
   return *v;
 }
 
@@ -87,18 +88,18 @@ Action ParseAction(const std::string& text) {
   const std::string where = "--at " + text;
   const auto colon = text.find(':');
   if (colon == std::string::npos) {
-    Refuse(where + ": se esperaba T:PANEL:CONTROL=VALOR, T:PANEL:CONTROL o T:CALLBACK_DE_MENU");
+    Refuse(where + ": " + TrHere(msg::app::run::at_form));
   }
   Action a;
   a.text = text;
-  a.time = Number(text.substr(0, colon), where + ": el tiempo");
-  if (a.time < 0) Refuse(where + ": el tiempo no puede ser negativo");
-  if (a.time > kMaxTime) Refuse(where + ": el tiempo supera el máximo de 1e9 s de tiempo simulado");
+  a.time = Number(text.substr(0, colon), where + ": " + TrHere(msg::app::noun::time));
+  if (a.time < 0) Refuse(where + ": " + TrHere(msg::app::run::time_negative));
+  if (a.time > kMaxTime) Refuse(where + ": " + TrHere(msg::app::run::time_too_large));
   a.tick = Ticks(a.time);
   const std::string rest = text.substr(colon + 1);
   const auto colon2 = rest.find(':');
   if (colon2 == std::string::npos) {
-    if (rest.empty()) Refuse(where + ": falta el callback de menú");
+    if (rest.empty()) Refuse(where + ": " + TrHere(msg::app::run::no_menu_callback));
     if (rest.find_first_of("= ") != std::string::npos) {
       // by name (KREV3Mode=1, SUBIR AirCtrl, falla FDFan pérdida 30): the words of a scenario line
       std::size_t column = 0;
@@ -123,7 +124,7 @@ Action ParseAction(const std::string& text) {
   }
   const auto id = ParseNumber(control);
   if (!id || *id != std::floor(*id) || *id < 0 || *id > 1e6) {
-    Refuse(where + ": «" + control + "» no es un número de control");
+    Refuse(where + ": " + TrHere(msg::app::run::not_a_control, control));
   }
   a.control = static_cast<int>(*id);
   return a;
@@ -136,19 +137,19 @@ void CheckAction(Action& a, Sim& s) {
   if (a.command || a.end) return;  // checked when read
   if (a.namedPanel) {
     const ui::PanelDef* def = s.ui.panelDef(s.*a.namedPanel);
-    if (!def) Refuse(where + ": el archivo de recursos no tiene el panel de ese control");
+    if (!def) Refuse(where + ": " + TrHere(msg::app::run::no_panel_for_control));
     a.panel = def->name;
   }
   if (a.toggleVar) return;  // a switch: pressed or not when it runs
   if (!a.menuCallback.empty()) {
     if (a.menuCallback == "PauseFun") {
-      Refuse(where + ": PauseFun no se admite en una corrida por lotes (no hay reloj de pared)");
+      Refuse(where + ": " + TrHere(msg::app::run::no_pause));
     }
     if (auto why = s.ui.checkMenu(a.menuCallback)) Refuse(where + ": " + *why);
     return;
   }
   const int handle = s.ui.panelHandle(a.panel);
-  if (handle < 0) Refuse(where + ": no existe el panel «" + a.panel + "»");
+  if (handle < 0) Refuse(where + ": " + TrHere(msg::app::run::no_such_panel, a.panel));
   ui::OperatorInput input;
   if (a.value) input = *a.value;
   if (auto why = s.ui.checkCommit(handle, a.control, input)) Refuse(where + ": " + *why);
@@ -176,7 +177,7 @@ void RunAction(const Action& a, Sim& s, std::ostream& err, std::vector<std::stri
     if (a.value) input = *a.value;
     return s.ui.commit(panel, a.control, input);
   });
-  if (why) err << "aviso: " << a.where() << ": " << *why << "\n";
+  if (why) err << TrHere(msg::app::run::warning, a.where() + ": " + *why) << "\n";
   if (!why && s.lastRefusal) why = s.lastRefusal->text.here();
   if (why) refused.push_back(a.where() + ": " + *why);
 }
@@ -189,8 +190,7 @@ int ControlWithCallback(Sim& s, int panel, std::string_view callback) {
       if (c.callback == callback) return c.id;
     }
   }
-  Refuse("el archivo de recursos no tiene en " + (def ? def->name : std::string("?")) +
-         " un control con el callback " + std::string(callback));
+  Refuse(TrHere(msg::app::run::no_control_with_callback, def ? def->name : std::string("?"), callback));
 }
 
 void Must(std::optional<std::string> refusal, const std::string& what) {
@@ -199,7 +199,7 @@ void Must(std::optional<std::string> refusal, const std::string& what) {
 
 // An output that cannot be written is refused before the run; nothing that exists is touched.
 void CheckWritable(const std::string& path, const std::string& option) {
-  if (auto why = CheckOutput(path)) Refuse(option + ": no se puede escribir «" + path + "»: " + *why);
+  if (auto why = CheckOutput(path)) Refuse(TrHere(msg::app::output::cannot_write, option, path, *why));
 }
 
 // The report is a web page: a name with another extension (informe.pdf, datos.csv) would promise
@@ -208,7 +208,7 @@ void CheckReportName(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (!ext.empty() && ext != ".html" && ext != ".htm")
-    Refuse("--report: el informe es una página HTML: el nombre «" + path + "» debe terminar en .html");
+    Refuse(TrHere(msg::app::run::report_not_html, path));
 }
 
 }  // namespace
@@ -221,6 +221,8 @@ const std::vector<std::string>& DefaultTrendVars() {
 }
 
 std::string FormatNumber(double v) { return ShortestText(v); }
+
+std::string MeaningHere(const CatalogueEntry& c) { return MeaningIn(c, CurrentLang()); }
 
 namespace {
 
@@ -257,15 +259,16 @@ void Restore(PreparedRun& r, const std::string& path, const std::string& where) 
   auto read = ReadStateSource(path, *r.console);
   if (auto* why = std::get_if<std::string>(&read)) Refuse(option + ": " + *why);
   LoadedState& loaded = std::get<LoadedState>(read);
-  if (auto why = RestoreState(*r.console, loaded.state)) Refuse(option + " «" + path + "»: " + *why);
-  if (!loaded.missing.empty()) r.notes.push_back("aviso: --ic «" + path + "»: " + MissingText(loaded.missing));
+  if (auto why = RestoreState(*r.console, loaded.state)) Refuse(TrHere(msg::app::run::quoted_file, option, path, *why));
+  if (!loaded.missing.empty())
+    r.notes.push_back(
+        TrHere(msg::app::run::warning, TrHere(msg::app::run::quoted_file, "--ic", path, MissingText(loaded.missing))));
   r.restored = true;
   r.startTick = Ticks(r.console->SimTime);
   if (r.untilTicks < r.startTick)
-    Refuse("--until: el estado de partida ya está en t = " + Seconds(r.console->SimTime));
+    Refuse("--until: " + TrHere(msg::app::run::start_is_at, Seconds(r.console->SimTime)));
   for (const Action& a : r.actions)
-    if (a.tick < r.startTick)
-      Refuse(a.where() + ": el estado de partida ya está en t = " + Seconds(r.console->SimTime));
+    if (a.tick < r.startTick) Refuse(a.where() + ": " + TrHere(msg::app::run::start_is_at, Seconds(r.console->SimTime)));
 }
 
 // A scenario's set-up lines where the command line says nothing (the command line's options come
@@ -305,61 +308,61 @@ PreparedRun Prepare(const RunOptions& given) {
     for (const Action& a : scenarioActions)
       if (a.end && !o.until) o.until = ShortestText(a.time);
   }
-  if (!o.until) Refuse("falta --until T (tiempo simulado final, en s)");
+  if (!o.until) Refuse(TrHere(msg::app::run::until_missing));
   r.until = Number(*o.until, "--until");
-  if (r.until < 0) Refuse("--until: el tiempo no puede ser negativo");
-  if (r.until > kMaxTime) Refuse("--until: " + *o.until + " s supera el máximo de 1e9 s de tiempo simulado");
+  if (r.until < 0) Refuse("--until: " + TrHere(msg::app::run::time_negative));
+  if (r.until > kMaxTime) Refuse("--until: " + TrHere(msg::app::run::seconds_too_large, *o.until));
   r.untilTicks = Ticks(r.until);
 
-  if (o.ic && o.op) Refuse("--ic y --op no van juntos: el estado guardado ya trae su planta");
+  if (o.ic && o.op) Refuse(TrHere(msg::app::run::ic_and_op));
   if (o.test) {
     const double t = Number(*o.test, "--test");
-    if (t != 1 && t != 2) Refuse("--test: solo existen las pruebas 1 (100 % a 77.5 %) y 2 (77.5 % a 50 %)");
+    if (t != 1 && t != 2) Refuse("--test: " + TrHere(msg::app::run::tests_are));
     r.test = static_cast<int>(t);
   }
   r.op = r.test == 2 ? 77.5 : 100.0;  // the point the test sets, or the default
   for (const std::string& text : o.save) {
     const auto colon = text.find(':');
     if (colon == std::string::npos || colon + 1 == text.size())
-      Refuse("--save " + text + ": se esperaba T:ARCHIVO");
-    const double t = Number(text.substr(0, colon), "--save " + text + ": el tiempo");
-    if (t < 0 || t > kMaxTime) Refuse("--save " + text + ": el tiempo debe estar entre 0 y 1e9 s");
+      Refuse("--save " + text + ": " + TrHere(msg::app::run::save_form));
+    const double t = Number(text.substr(0, colon), "--save " + text + ": " + TrHere(msg::app::noun::time));
+    if (t < 0 || t > kMaxTime) Refuse("--save " + text + ": " + TrHere(msg::app::run::save_time_range));
     r.saves.push_back({Ticks(t), text, text.substr(colon + 1)});
   }
   std::stable_sort(r.saves.begin(), r.saves.end(), [](const auto& a, const auto& b) { return a.tick < b.tick; });
-  if (!o.saveDescription.empty() && o.save.empty()) Refuse("--save-description requiere --save");
+  if (!o.saveDescription.empty() && o.save.empty()) Refuse(TrHere(msg::app::run::description_needs_save));
   r.saveDescription = o.saveDescription;
   if (o.op) {
     const double v = Number(*o.op, "--op");
-    if (v != 100.0 && v != 77.5) Refuse("--op: los puntos de operación son 100 y 77.5");
-    if (r.test == 1 && v != 100.0) Refuse("--op 77.5 contradice --test 1, que parte del punto al 100 %");
-    if (r.test == 2 && v != 77.5) Refuse("--op 100 contradice --test 2, que parte del punto al 77.5 %");
+    if (v != 100.0 && v != 77.5) Refuse(TrHere(msg::app::run::points_are));
+    if (r.test == 1 && v != 100.0) Refuse(TrHere(msg::app::run::op_contradicts_test1));
+    if (r.test == 2 && v != 77.5) Refuse(TrHere(msg::app::run::op_contradicts_test2));
     r.op = v;
   }
-  if (!r.test && (o.testStart || o.testLoops)) Refuse("--test-start y --test-loops requieren --test");
+  if (!r.test && (o.testStart || o.testLoops)) Refuse(TrHere(msg::app::run::test_options_need_test));
   if (o.testStart) {
     r.testStart = Number(*o.testStart, "--test-start");
     if (*r.testStart > kMaxTime)
-      Refuse("--test-start: " + *o.testStart + " s supera el máximo de 1e9 s de tiempo simulado");
+      Refuse("--test-start: " + TrHere(msg::app::run::seconds_too_large, *o.testStart));
   }
   if (o.testLoops && !o.testLoops->empty()) {
     for (const std::string& item : Split(*o.testLoops, ',')) {
       const auto n = ParseNumber(item);
       if (!n || (*n != 1 && *n != 2 && *n != 3)) {
-        Refuse("--test-loops: «" + item + "» no es un lazo adaptable (1, 2 o 3)");
+        Refuse("--test-loops: " + TrHere(msg::app::run::not_a_loop, item));
       }
       if (std::find(r.testLoops.begin(), r.testLoops.end(), static_cast<int>(*n)) != r.testLoops.end())
-        Refuse("--test-loops: el lazo " + item + " aparece más de una vez");
+        Refuse("--test-loops: " + TrHere(msg::app::run::loop_twice, item));
       r.testLoops.push_back(static_cast<int>(*n));
     }
   }
 
   if (o.every) {
     const double e = Number(*o.every, "--every");
-    if (e > kMaxTime) Refuse("--every: " + *o.every + " s supera el máximo de 1e9 s de tiempo simulado");
+    if (e > kMaxTime) Refuse("--every: " + TrHere(msg::app::run::seconds_too_large, *o.every));
     r.every = Ticks(e);
     if (r.every < 1 || std::fabs(static_cast<double>(r.every) * kTick - e) > 1e-9 * std::max(1.0, e)) {
-      Refuse("--every: " + *o.every + " s no es un múltiplo positivo del paso de 0.1 s");
+      Refuse("--every: " + TrHere(msg::app::run::not_a_tick_multiple, *o.every));
     }
   }
 
@@ -372,13 +375,13 @@ PreparedRun Prepare(const RunOptions& given) {
   r.actions = std::move(scenarioActions);
   for (const std::string& text : o.at) r.actions.push_back(ParseAction(text));
   for (const Action& a : r.actions)
-    if (a.tick > r.untilTicks) Refuse(a.where() + ": ocurre después de until " + *o.until);
+    if (a.tick > r.untilTicks) Refuse(a.where() + ": " + TrHere(msg::app::run::after_until, *o.until));
 
   r.columns = {FindVariable("SimTime")};
   const std::vector<std::string> names = o.vars ? Split(*o.vars, ',') : DefaultTrendVars();
   for (const std::string& name : names) {
     const CatalogueEntry* e = FindVariable(name);
-    if (!e) Refuse("--vars: la variable «" + name + "» no está en el catálogo" + VariableSuggestion(name) + " (vea «calda vars»)");
+    if (!e) Refuse("--vars: " + TrHere(msg::app::run::no_such_variable_see_vars, name, VariableSuggestion(name)));
     if (std::find(r.columns.begin(), r.columns.end(), e) == r.columns.end()) r.columns.push_back(e);
   }
 
@@ -395,13 +398,13 @@ PreparedRun Prepare(const RunOptions& given) {
     r.console = o.uir ? std::make_unique<Sim>(o.uir) : std::make_unique<Sim>();
     if (!o.stageOrder.empty()) UsePlant(*r.console, o.stageOrder);
     if (ProgramSetUp(*r.console) == -1)
-      Refuse("no se pudieron cargar los paneles: " + r.console->ui.lastCallError());
+      Refuse(TrHere(msg::app::run::panels_not_loaded, r.console->ui.lastCallError()));
     for (Action& a : r.actions) CheckAction(a, *r.console);
     if (o.ic) Restore(r, *o.ic, o.icWhere);
   }
   for (const PreparedRun::Save& sv : r.saves) {
-    if (sv.tick > r.untilTicks) Refuse("--save " + sv.option + ": ocurre después de --until " + *o.until);
-    if (sv.tick < r.startTick) Refuse("--save " + sv.option + ": el estado de partida ya está más allá de ese tiempo");
+    if (sv.tick > r.untilTicks) Refuse("--save " + sv.option + ": " + TrHere(msg::app::run::save_after_until, *o.until));
+    if (sv.tick < r.startTick) Refuse("--save " + sv.option + ": " + TrHere(msg::app::run::save_before_start));
     CheckWritable(sv.path, "--save");
   }
   std::stable_sort(r.actions.begin(), r.actions.end(),
@@ -477,7 +480,7 @@ void SetUpWithPanels(PreparedRun& r, std::ostream& err) {
     if (refused) Refuse("--generator-damping: " + refused->text.here());
   }
   if (s.p.GenDamping != 0.0) {
-    err << "aviso: " << GeneratorDampingDeparture(s.p.GenDamping) << "\n";
+    err << TrHere(msg::app::run::warning, GeneratorDampingDeparture(s.p.GenDamping)) << "\n";
     r.dampingSaid = s.p.GenDamping;
   }
   if (r.test && r.restored) {
@@ -545,7 +548,7 @@ int ExecuteBare(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, 
   send(ChooseOperatingPoint{r.op == 100.0 ? OperatingPointId::Load100 : OperatingPointId::Load77}, "--op");
   if (r.generatorDamping) send(SetGeneratorDamping{*r.generatorDamping}, "--generator-damping");
   if (e.p.GenDamping != 0.0) {
-    err << "aviso: " << GeneratorDampingDeparture(e.p.GenDamping) << "\n";
+    err << TrHere(msg::app::run::warning, GeneratorDampingDeparture(e.p.GenDamping)) << "\n";
     r.dampingSaid = e.p.GenDamping;
   }
   if (r.test) {
@@ -566,9 +569,7 @@ int Execute(PreparedRun& r, const std::function<void(bool rowDue)>& onTick, std:
 }  // namespace
 
 std::string StopText(const LimitStop& stop) {
-  char time[32];
-  std::snprintf(time, sizeof time, "%.1f", stop.time);  // the tick's time
-  return stop.name + " = " + FormatNumber(stop.value) + " en t = " + time + " s (" + stop.reason.here() + ")";
+  return TrHere(msg::app::run::stop, stop.name, FormatNumber(stop.value), stop.time, stop.reason);  // the tick's time
 }
 
 std::variant<PreparedRun, std::string> PrepareRun(const RunOptions& o) {
@@ -599,10 +600,8 @@ std::optional<std::string> SameFileRefusal(const std::vector<std::pair<std::stri
       if (!id || other.id != id) continue;
       const auto& [option, path] = *other.file;
       if (other.input)
-        return f.first + ": «" + f.second + "» es el archivo que lee " + option + " («" + path +
-               "»); se destruiría";
-      return f.first + ": «" + f.second + "» es el mismo archivo que " + option + " («" + path +
-             "»); una de las salidas se perdería";
+        return TrHere(msg::app::run::input_destroyed, f.first, f.second, option, path);
+      return TrHere(msg::app::run::output_lost, f.first, f.second, option, path);
     }
     seen.push_back({&f, false, id});
   }
@@ -634,14 +633,14 @@ ReportCriterion ParseCriterion(const std::string& text) {
   ReportCriterion c;
   c.text = text;
   const auto colon = text.find(':');
-  if (colon == std::string::npos) Refuse(where + ": se esperaba NOMBRE:CENTRO±TOLERANCIA[@DESDE]");
+  if (colon == std::string::npos) Refuse(where + ": " + TrHere(msg::app::run::accept_form));
   c.name = text.substr(0, colon);
   if (!FindVariable(c.name))
-    Refuse(where + ": la variable «" + c.name + "» no está en el catálogo" + VariableSuggestion(c.name));
+    Refuse(where + ": " + TrHere(msg::app::run::no_such_variable, c.name, VariableSuggestion(c.name)));
   std::string rest = text.substr(colon + 1);
   if (const auto at = rest.find('@'); at != std::string::npos) {
-    c.from = Number(rest.substr(at + 1), where + ": el inicio");
-    if (c.from < 0 || c.from > kMaxTime) Refuse(where + ": el inicio va de 0 a 1e9 s");
+    c.from = Number(rest.substr(at + 1), where + ": " + TrHere(msg::app::noun::start));
+    if (c.from < 0 || c.from > kMaxTime) Refuse(where + ": " + TrHere(msg::app::run::accept_start_range));
     rest = rest.substr(0, at);
   }
   std::size_t pm = rest.find("±"), width = 2;
@@ -649,10 +648,10 @@ ReportCriterion ParseCriterion(const std::string& text) {
     pm = rest.find("+-");
     width = 2;
   }
-  if (pm == std::string::npos) Refuse(where + ": falta la tolerancia: CENTRO±TOLERANCIA (o CENTRO+-TOLERANCIA)");
-  c.center = Number(rest.substr(0, pm), where + ": el centro");
-  c.tolerance = Number(rest.substr(pm + width), where + ": la tolerancia");
-  if (c.tolerance < 0) Refuse(where + ": la tolerancia no puede ser negativa");
+  if (pm == std::string::npos) Refuse(where + ": " + TrHere(msg::app::run::accept_no_tolerance));
+  c.center = Number(rest.substr(0, pm), where + ": " + TrHere(msg::app::noun::center));
+  c.tolerance = Number(rest.substr(pm + width), where + ": " + TrHere(msg::app::noun::tolerance));
+  if (c.tolerance < 0) Refuse(where + ": " + TrHere(msg::app::run::tolerance_negative));
   return c;
 }
 
@@ -743,13 +742,13 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     long sinceReport = 0;
     r.onMessage = [&err, &progress](const std::string& title, const std::string& text) {
       progress.clear();
-      err << "popup: " << title << ": " << text << "\n";
+      err << TrHere(msg::app::run::popup, title, text) << "\n";
     };
 
     std::optional<OutputFile> file;
     if (o.csv != "-") {
       file.emplace(o.csv);
-      if (!file->error().empty()) Refuse("--csv: no se puede escribir «" + o.csv + "»: " + file->error());
+      if (!file->error().empty()) Refuse(TrHere(msg::app::output::cannot_write, "--csv", o.csv, file->error()));
     }
     std::ostream& csv = file ? file->stream() : out;
     const TrendCsv trend(r.columns, s);
@@ -803,9 +802,8 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
             for (int n = 1; n <= 3; ++n) {
               const int mode = s.loop(n).Mode;
               if (modesKnown && mode != modes[n - 1])
-                marks.push_back({ReportMark::Kind::Mode, s.SimTime,
-                                 "lazo adaptable " + std::to_string(n) + ": modo " + std::to_string(modes[n - 1]) +
-                                     " → " + std::to_string(mode)});
+                marks.push_back(
+                    {ReportMark::Kind::Mode, s.SimTime, TrHere(msg::app::report::mode_change, n, modes[n - 1], mode)});
               modes[n - 1] = mode;
             }
             modesKnown = true;
@@ -818,7 +816,8 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
         err);
     progress.finish();
     // a damping set while the run went on (a scenario's GenDamping) is said too
-    if (damping != 0.0 && r.dampingSaid == 0.0) err << "aviso: " << GeneratorDampingDeparture(damping) << "\n";
+    if (damping != 0.0 && r.dampingSaid == 0.0)
+      err << TrHere(msg::app::run::warning, GeneratorDampingDeparture(damping)) << "\n";
     // the criteria judged on their variables' rows, for stderr and the report
     if (!criteria.empty()) {
       ReportData judged;
@@ -829,14 +828,14 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       JudgeCriteria(judged);
       criteria = std::move(judged.criteria);
     }
-    const std::string csvFailure = file ? file->finish() : (out.flush() ? "" : "falló la escritura");
+    const std::string csvFailure = file ? file->finish() : (out.flush() ? "" : TrHere(msg::app::run::write_failed));
     if (!csvFailure.empty()) {
-      err << "calda run: no se pudo escribir la salida «" << o.csv << "»: " << csvFailure << "\n";
+      err << "calda run: " << TrHere(msg::app::run::output_not_written, o.csv, csvFailure) << "\n";
       return kExitBadInput;
     }
     if (o.log) {
       if (const std::string why = WriteActionLog(*o.log, s.actions); !why.empty()) {
-        err << "calda run: --log: no se pudo escribir «" << *o.log << "»: " << why << "\n";
+        err << "calda run: " << TrHere(msg::app::output::could_not_write, "--log", *o.log, why) << "\n";
         return kExitBadInput;
       }
     }
@@ -845,12 +844,12 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       for (const CatalogueEntry* c : r.columns) {
         names.push_back(c->name);
         units.push_back(c->unit);
-        meanings.push_back(c->meaning);
+        meanings.push_back(MeaningHere(*c));
       }
       if (o.tickTime) {
         names.insert(names.begin() + 1, "TickTime");
         units.insert(units.begin() + 1, "s");
-        meanings.insert(meanings.begin() + 1, "número de pasos por 0.1 s (SimTime es la suma de los pasos)");
+        meanings.insert(meanings.begin() + 1, TrHere(msg::app::run::tick_time_meaning));
         series.insert(series.begin() + 1, std::move(tickSeries));
       }
       if (const std::string why = writeMat(*o.mat, names, series, units, meanings); !why.empty()) {
@@ -860,13 +859,14 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
     }
     if (o.report) {
       ReportData data;
-      data.title = r.test == 1   ? "Prueba 1: 100 % a 77.5 %"
-                   : r.test == 2 ? "Prueba 2: 77.5 % a 50 %"
-                                 : std::string("Corrida desde el punto de operación al ") + (r.op == 100.0 ? "100 %" : "77.5 %");
+      data.title = r.test == 1   ? TrHere(msg::app::report::title_test1)
+                   : r.test == 2 ? TrHere(msg::app::report::title_test2)
+                                 : TrHere(msg::app::report::title_point, r.op == 100.0 ? "100 %" : "77.5 %");
       data.commandLine = o.commandLine;
       data.time = std::move(reportTime);
       for (std::size_t i = 0; i < reportVars.size(); ++i) {
-        ReportSeries shown{reportVars[i]->name, reportVars[i]->unit, reportVars[i]->meaning, std::move(reportSeries[i])};
+        ReportSeries shown{reportVars[i]->name, reportVars[i]->unit, MeaningHere(*reportVars[i]),
+                           std::move(reportSeries[i])};
         if (setPoints[i]) {
           shown.setPointName = setPoints[i]->name;
           shown.setPoint = std::move(setPointSeries[i]);
@@ -880,15 +880,16 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       data.date = NowUtc();
       // the test's times, the operator's actions and the alarms raised, with the mode changes
       if (s.Test1Armed || s.Test2Armed || s.TestDone) {
-        marks.push_back({ReportMark::Kind::Test, s.TestStartTime, "inicio de la prueba"});
-        marks.push_back({ReportMark::Kind::Test, s.TestEndTime, "fin de la rampa"});
+        marks.push_back({ReportMark::Kind::Test, s.TestStartTime, TrHere(msg::app::report::test_start)});
+        marks.push_back({ReportMark::Kind::Test, s.TestEndTime, TrHere(msg::app::report::ramp_end)});
         if (s.TestSwitchDelay > 0)
           marks.push_back({ReportMark::Kind::Test, s.TestEndTime + s.TestSwitchDelay,
-                           "los lazos de la prueba vuelven a adaptar"});
+                           TrHere(msg::app::report::loops_adapt_again)});
       }
       for (const ActionRecord& a : s.actions.records)
         marks.push_back({ReportMark::Kind::Action, a.time,
-                         a.action + " (" + a.source + (a.refusal.empty() ? "" : "; rechazada: " + a.refusal.here()) + ")"});
+                         a.refusal.empty() ? TrHere(msg::app::report::action, a.action, SourceText(a.source))
+                                           : TrHere(msg::app::report::action_refused, a.action, SourceText(a.source), a.refusal)});
       for (const AlarmEvent& ev : s.alarms.history)
         if (ev.kind == AlarmEventKind::Raised)
           marks.push_back({ReportMark::Kind::Alarm, ev.time,
@@ -900,7 +901,7 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
         const AdaptiveLoop& L = s.loop(n);
         data.loops.push_back({n, kStations[n - 1], L.Perf, L.IaeErr, L.IaeOut, L.InTest != 0});
       }
-      data.status = status == kExitLimit ? "detenida: " + StopText(*s.limitStop) : "ok";
+      data.status = status == kExitLimit ? TrHere(msg::app::report::stopped, StopText(*s.limitStop)) : "ok";
       if (damping != 0.0 || r.dampingSaid != 0.0)
         data.departures.push_back(GeneratorDampingDeparture(damping != 0.0 ? damping : r.dampingSaid));
       if (const std::string why = WriteReport(*o.report, data); !why.empty()) {
@@ -909,15 +910,12 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
       }
     }
     for (const ReportCriterion& c : criteria) {
-      err << "aceptación: " << c.text << ": " << (c.pass ? "cumple" : c.judged ? "no cumple" : "sin valores");
-      if (c.judged) {
-        char dev[32];
-        std::snprintf(dev, sizeof dev, "%.4g", c.maxDeviation);
-        err << " (desviación máxima " << dev << " en t = " << Seconds(c.worstTime) << ")";
-      }
+      err << TrHere(msg::app::run::verdict, c.text, TrHere(Verdict(c)));
+      if (c.judged) err << TrHere(msg::app::run::deviation, c.maxDeviation, Seconds(c.worstTime));
       err << "\n";
     }
-    if (status == kExitLimit) err << "calda run: detenida por un límite de simulación: " << StopText(*s.limitStop) << "\n";
+    if (status == kExitLimit)
+      err << "calda run: " << TrHere(msg::app::run::stopped_by_limit, StopText(*s.limitStop)) << "\n";
     return status;
   } catch (const BadInput& e) {
     err << "calda run: " << e.message << "\n";
@@ -930,7 +928,7 @@ int RunBatch(const RunOptions& o, std::ostream& out, std::ostream& err) {
 
 std::optional<std::string> SetUpStepwise(PreparedRun& r, std::ostream& err) {
   try {
-    if (!r.console) Refuse("la simulación no tiene sus paneles");
+    if (!r.console) Refuse(TrHere(msg::app::run::no_panels));
     SetUpWithPanels(r, err);
     return std::nullopt;
   } catch (const BadInput& e) {

@@ -163,4 +163,8 @@ const std::vector<std::string>& DefaultTrendVars();
 // Shortest text that reads back to the same double; integers as integers; nan and inf spelled so.
 std::string FormatNumber(double v);
 
+// A catalogue variable's meaning in the process's language: the English one is the table's
+// cat.NAME, when it has one (the Spanish one otherwise).
+std::string MeaningHere(const CatalogueEntry& c);
+
 }  // namespace app

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <fnmatch.h>
 #include <unistd.h>
-#include <regex>
 #include <iomanip>
 #include <iostream>
 
@@ -171,44 +170,50 @@ class HelpFormatter : public CLI::Formatter {
   }
 };
 
-// The help in the program's language: its labels, the help and version flags, the groups. Set
-// before the subcommands are added, which take them from here.
-void SpanishHelp(CLI::App& cli) {
+// The help in the process's language: its labels, the type names, the help and version flags, the
+// groups. Set before the subcommands are added, which take them from here.
+void LanguageHelp(CLI::App& cli) {
   cli.formatter(std::make_shared<HelpFormatter>());
   const auto f = cli.get_formatter();
-  for (auto [key, label] : {std::pair{"Usage", "Uso"}, {"OPTIONS", "OPCIONES"}, {"SUBCOMMAND", "ORDEN"},
-                            {"SUBCOMMANDS", "ÓRDENES"}, {"Positionals", "Argumentos"},
-                            {"REQUIRED", "(obligatoria)"}, {"TEXT", "TEXTO"}, {"INT", "ENTERO"}, {"UINT", "ENTERO"},
-                            {"FLOAT", "NÚMERO"}, {"Needs", "Requiere"}, {"Excludes", "Excluye"}})
-    f->label(key, label);
+  for (auto [key, label] : {std::pair{"Usage", msg::app::help::usage}, {"OPTIONS", msg::app::help::options_badge},
+                            {"SUBCOMMAND", msg::app::help::command_badge},
+                            {"SUBCOMMANDS", msg::app::help::commands_badge}, {"Positionals", msg::app::help::positionals},
+                            {"REQUIRED", msg::app::help::required}, {"TEXT", msg::app::type::text},
+                            {"INT", msg::app::type::integer}, {"UINT", msg::app::type::integer},
+                            {"FLOAT", msg::app::type::number}, {"Needs", msg::app::help::needs},
+                            {"Excludes", msg::app::help::excludes}})
+    f->label(key, TrHere(label));
   f->column_width(34);
-  cli.set_help_flag("-h,--help", "Muestra esta ayuda y termina");
-  cli.set_version_flag("--version", VersionText(), "Muestra la versión, la compilación y el compilador, y termina");
-  cli.option_defaults()->group("Opciones");
-  cli.get_help_ptr()->group("Opciones");
-  cli.get_option("--version")->group("Opciones");
+  cli.set_help_flag("-h,--help", TrHere(msg::app::help::help_flag));
+  cli.set_version_flag("--version", VersionText(), TrHere(msg::app::help::version_flag));
+  const std::string options = TrHere(msg::app::help::options_group);
+  cli.option_defaults()->group(options);
+  cli.get_help_ptr()->group(options);
+  cli.get_option("--version")->group(options);
 }
 
-// A parse error in the program's language.
+// A parse error in the process's language.
 std::string ParseErrorText(const CLI::ParseError& e) {
   const std::string what = e.what();
   const auto after = [&](std::string_view prefix) { return what.substr(prefix.size()); };
   if (what.rfind("The following argument was not expected: ", 0) == 0)
-    return "no se esperaba «" + after("The following argument was not expected: ") + "»";
+    return TrHere(msg::app::parse::unexpected, after("The following argument was not expected: "));
   if (what.rfind("The following arguments were not expected: ", 0) == 0)
-    return "no se esperaban «" + after("The following arguments were not expected: ") + "»";
+    return TrHere(msg::app::parse::unexpected_several, after("The following arguments were not expected: "));
   if (const auto at = what.find(" is required"); at != std::string::npos && at + 12 == what.size())
-    return "falta " + what.substr(0, at) + ", que es obligatoria";
-  if (const auto at = what.find(": 1 required "); at != std::string::npos) return what.substr(0, at) + ": falta su valor";
-  if (what.rfind("A subcommand is required", 0) == 0) return "falta la orden (vea las ÓRDENES)";
+    return TrHere(msg::app::parse::required, what.substr(0, at));
+  if (const auto at = what.find(": 1 required "); at != std::string::npos)
+    return TrHere(msg::app::parse::no_value, what.substr(0, at));
+  if (what.rfind("A subcommand is required", 0) == 0) return TrHere(msg::app::parse::no_command);
   if (const auto at = what.find(": Value "); at != std::string::npos) {
     const auto range = what.find(" not in range ");
-    if (range != std::string::npos)
-      return what.substr(0, at) + ": el valor " + what.substr(at + 8, range - at - 8) + " no está entre " +
-             std::regex_replace(what.substr(range + 14), std::regex(" to "), " y ");
+    const auto to = range == std::string::npos ? range : what.find(" to ", range + 14);
+    if (to != std::string::npos)
+      return TrHere(msg::app::parse::out_of_range, what.substr(0, at), what.substr(at + 8, range - at - 8),
+                    what.substr(range + 14, to - range - 14), what.substr(to + 4));
   }
   if (const auto at = what.find(": Failed parsing "); at != std::string::npos)
-    return what.substr(0, at) + ": no es un número: " + what.substr(at + 17);
+    return TrHere(msg::app::parse::not_a_number, what.substr(0, at), what.substr(at + 17));
   return what;
 }
 
@@ -266,115 +271,110 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << lang.error() << "\n";
     return kExitBadInput;
   }
-  CLI::App cli{"Calda: simulador dinámico de una planta termoeléctrica de 600 MW con domo", "calda"};
-  SpanishHelp(cli);
+  CLI::App cli{TrHere(msg::app::main::description), "calda"};
+  LanguageHelp(cli);
   cli.require_subcommand(0, 1);
   std::string uirPath;
-  cli.add_option("--ui", uirPath, "Otro archivo de recursos (en lugar del incorporado)")->type_name("ARCHIVO");
+  const std::string file = TrHere(msg::app::type::file), number = TrHere(msg::app::type::number),
+                    list = TrHere(msg::app::type::list);
+  cli.add_option("--ui", uirPath, TrHere(msg::app::main::ui_help))->type_name(file);
   std::string langShown;  // taken out before parsing (LangOption); here for the help
   cli.add_option("--lang", langShown, TrHere(msg::cli::lang::help))->type_name("es|en");
-  auto command = [&cli](const char* name, const char* what) {
-    CLI::App* sub = cli.add_subcommand(name, what)->group("Órdenes");
-    sub->get_help_ptr()->group("Opciones");
+  const std::string optionsGroup = TrHere(msg::app::help::options_group);
+  auto command = [&cli, &optionsGroup](const char* name, TextId what) {
+    CLI::App* sub = cli.add_subcommand(name, TrHere(what))->group(TrHere(msg::app::help::commands_group));
+    sub->get_help_ptr()->group(optionsGroup);
     return sub;
   };
 
   RunOptions run;
   std::string testStart, testLoops, until, vars, every, op, test;
-  CLI::App* runCmd = command("run", "Corrida por lotes sin navegador; escribe una tendencia CSV");
-  runCmd->add_option("--op", op, "Punto de operación: 100 o 77.5 (por omisión 100)")->type_name("NÚMERO");
+  CLI::App* runCmd = command("run", msg::app::run::description);
+  runCmd->add_option("--op", op, TrHere(msg::app::run::op_help))->type_name(number);
   std::string ic;
-  runCmd->add_option("--ic", ic, "Partir de un estado guardado (condición inicial) en lugar de un punto de operación")->type_name("ARCHIVO|NOMBRE");
-  runCmd->add_option("--save", run.save, "Guardar el estado en el tiempo simulado T: T:ARCHIVO (puede repetirse)")
-      ->take_all()->type_name("T:ARCHIVO");
-  runCmd->add_option("--test", test, "Prueba de rampa: 1 (100 % a 77.5 %) o 2 (77.5 % a 50 %)")->type_name("1|2");
-  runCmd->add_option("--test-start", testStart, "Inicio de la prueba, s de tiempo simulado")->type_name("NÚMERO");
-  runCmd->add_option("--test-loops", testLoops, "Lazos adaptables que participan, p. ej. 1,2,3")->type_name("LISTA");
-  runCmd->add_option("--at", run.at,
-                     "Acción del operador en el tiempo T (s): T:PANEL:CONTROL=VALOR, T:PANEL:CONTROL (botón), "
-                     "T:CALLBACK_DE_MENU, o por nombre: T:Kp_AirCtrl=2.5, 'T:SUBIR AirCtrl', "
-                     "'T:falla FDFan pérdida 30' (puede repetirse)")
-      ->take_all()->type_name("T:ACCIÓN");
+  runCmd->add_option("--ic", ic, TrHere(msg::app::run::ic_help))->type_name(TrHere(msg::app::type::file_or_name));
+  runCmd->add_option("--save", run.save, TrHere(msg::app::run::save_help))
+      ->take_all()->type_name(TrHere(msg::app::type::time_file));
+  runCmd->add_option("--test", test, TrHere(msg::app::run::test_help))->type_name("1|2");
+  runCmd->add_option("--test-start", testStart, TrHere(msg::app::run::test_start_help))->type_name(number);
+  runCmd->add_option("--test-loops", testLoops, TrHere(msg::app::run::test_loops_help))->type_name(list);
+  runCmd->add_option("--at", run.at, TrHere(msg::app::run::at_help))
+      ->take_all()->type_name(TrHere(msg::app::type::time_action));
   std::string scenario;
-  runCmd->add_option("--scenario", scenario,
-                     "Archivo de escenario: su preparación y sus acciones con tiempo (las opciones de la línea de órdenes mandan)")->type_name("ARCHIVO");
-  runCmd->add_option("--until", until, "Obligatoria (salvo si el escenario trae until): tiempo simulado final, s")->type_name("NÚMERO");
-  runCmd->add_option("--vars", vars, "Variables del catálogo, separadas por comas")->type_name("LISTA");
-  runCmd->add_option("--every", every, "Una fila cada S segundos (múltiplo de 0.1) en lugar de cada refresco")->type_name("NÚMERO");
+  runCmd->add_option("--scenario", scenario, TrHere(msg::app::run::scenario_help))->type_name(file);
+  runCmd->add_option("--until", until, TrHere(msg::app::run::until_help))->type_name(number);
+  runCmd->add_option("--vars", vars, TrHere(msg::app::run::vars_help))->type_name(list);
+  runCmd->add_option("--every", every, TrHere(msg::app::run::every_help))->type_name(number);
   std::string header = "names";
-  runCmd->add_option("--header", header, "Encabezado del CSV: names (NOMBRE, por omisión) o units (NOMBRE [unidad])")
+  runCmd->add_option("--header", header, TrHere(msg::app::run::header_help))
       ->type_name("names|units");
-  runCmd->add_flag("--from-zero", run.fromZero, "Primero una fila del estado del que parte la corrida (t = 0)");
-  runCmd->add_flag("--tick-time", run.tickTime,
-                   "Una columna TickTime junto a SimTime: el número de pasos por 0.1 s (SimTime es la suma de los pasos)");
-  runCmd->add_flag("--progress", run.progressAsked,
-                   "La línea de progreso en stderr aunque no sea una terminal (en una terminal se muestra sola)");
-  runCmd->add_option("--csv", run.csv, "Archivo CSV de salida, o - para la salida estándar")->type_name("ARCHIVO");
+  runCmd->add_flag("--from-zero", run.fromZero, TrHere(msg::app::run::from_zero_help));
+  runCmd->add_flag("--tick-time", run.tickTime, TrHere(msg::app::run::tick_time_help));
+  runCmd->add_flag("--progress", run.progressAsked, TrHere(msg::app::run::progress_help));
+  runCmd->add_option("--csv", run.csv, TrHere(msg::app::run::csv_help))->type_name(file);
   std::string damping;
-  runCmd->add_option("--generator-damping", damping,
-                     "Amortiguamiento del rotor del generador, p.u. (por omisión 0: el modelo publicado, sin él)")->type_name("NÚMERO");
+  runCmd->add_option("--generator-damping", damping, TrHere(msg::app::run::damping_help))->type_name(number);
   std::string mat, report;
-  runCmd->add_option("--mat", mat, "También un archivo MATLAB 5 (.mat) con las mismas series")->type_name("ARCHIVO");
-  runCmd->add_option("--report", report, "Informe HTML de la corrida (gráficas e índices de desempeño)")->type_name("ARCHIVO");
-  runCmd->add_option("--accept", run.accept,
-                     "Criterio de aceptación: la variable en su banda, NOMBRE:CENTRO±TOL[@DESDE] (p. ej. "
-                     "'SupHtrOutTemp:1459.67±15@300'); su veredicto en stderr y en el informe (puede repetirse)")
-      ->type_name("CRITERIO")
+  runCmd->add_option("--mat", mat, TrHere(msg::app::run::mat_help))->type_name(file);
+  runCmd->add_option("--report", report, TrHere(msg::app::run::report_help))->type_name(file);
+  runCmd->add_option("--accept", run.accept, TrHere(msg::app::run::accept_help))
+      ->type_name(TrHere(msg::app::type::criterion))
       ->take_all();
   std::string log;
-  runCmd->add_option("--log", log, "Registro de acciones de la corrida (CSV: tick, tiempo, origen, acción, rechazo)")->type_name("ARCHIVO");
+  runCmd->add_option("--log", log, TrHere(msg::app::run::log_help))->type_name(file);
 
-  runCmd->add_option("--save-description", run.saveDescription, "Descripción que llevan los estados guardados")->type_name("TEXTO");
+  runCmd->add_option("--save-description", run.saveDescription, TrHere(msg::app::run::save_description_help))
+      ->type_name(TrHere(msg::app::type::text));
   std::string icDir = DefaultIcDir();
-  runCmd->add_option("--ic-dir", icDir, "Biblioteca de condiciones iniciales en la que buscar --ic NOMBRE")->type_name("DIR");
+  runCmd->add_option("--ic-dir", icDir, TrHere(msg::app::run::ic_dir_help))->type_name("DIR");
 
-  CLI::App* icCmd = command("ic", "Biblioteca de condiciones iniciales (estados guardados)");
+  CLI::App* icCmd = command("ic", msg::app::ic::description);
   icCmd->require_subcommand(1);
-  CLI::App* icList = icCmd->add_subcommand("list", "Nombre, tiempo simulado, origen, fecha y descripción de cada una");
+  CLI::App* icList = icCmd->add_subcommand("list", TrHere(msg::app::ic::list_description));
   std::string icFile;
-  CLI::App* icShow = icCmd->add_subcommand("show", "Lo que dice de sí misma y los valores principales de la planta");
-  icShow->add_option("ESTADO", icFile, "Archivo, o nombre en la biblioteca")->type_name("ARCHIVO|NOMBRE")->required();
-  for (CLI::App* nested : {icList, icShow}) nested->get_help_ptr()->group("Opciones");
+  CLI::App* icShow = icCmd->add_subcommand("show", TrHere(msg::app::ic::show_description));
+  icShow->add_option(TrHere(msg::app::ic::state_name), icFile, TrHere(msg::app::ic::state_help))
+      ->type_name(TrHere(msg::app::type::file_or_name))
+      ->required();
+  for (CLI::App* nested : {icList, icShow}) nested->get_help_ptr()->group(optionsGroup);
   for (CLI::App* app : {icCmd, icList, icShow})
-    app->add_option("--ic-dir", icDir, "Directorio de la biblioteca (por omisión " + DefaultIcDir() + ")")->type_name("DIR");
+    app->add_option("--ic-dir", icDir, TrHere(msg::app::ic::dir_help, DefaultIcDir()))->type_name("DIR");
 
   std::string varsPattern;
-  command("vars", "Lista cada variable del catálogo con su unidad y significado")
-      ->add_option("PATRÓN", varsPattern, "Solo las que lo contienen, o un patrón con * y ? (p. ej. 'KREV3*')");
-  command("faults", "Lista las fallas que el instructor puede insertar, por sistema");
+  command("vars", msg::app::vars::description)
+      ->add_option(TrHere(msg::app::vars::pattern_name), varsPattern, TrHere(msg::app::vars::pattern_help));
+  command("faults", msg::app::faults::description);
   std::string panel;
-  CLI::App* controlsCmd = command("controls", "Lista paneles, controles, tipos, etiquetas y callbacks");
-  controlsCmd->add_option("PANEL", panel, "Solo este panel (nombre del handle, p. ej. SteamPanel)");
+  CLI::App* controlsCmd = command("controls", msg::app::controls::description);
+  controlsCmd->add_option("PANEL", panel, TrHere(msg::app::controls::panel_help));
   std::string shell;
-  CLI::App* completionCmd =
-      command("completion", "Escribe el completado de la shell: source <(calda completion bash)");
-  completionCmd->add_option("SHELL", shell, "La shell: bash")->required()->type_name("bash");
+  CLI::App* completionCmd = command("completion", msg::app::completion::description);
+  completionCmd->add_option("SHELL", shell, TrHere(msg::app::completion::shell_help))->required()->type_name("bash");
   CLI::App* manCmd = cli.add_subcommand("manpage", "")->group("");  // the build writes calda.1 with it
   SweepOptions sweep;
-  CLI::App* sweepCmd = command("sweep", "Muchas corridas en paralelo desde una matriz de escenarios (CSV)");
-  sweepCmd->add_option("--matrix", sweep.matrix, "Matriz de escenarios: encabezado de opciones de calda run, una corrida por fila")
-      ->required()->type_name("ARCHIVO");
-  sweepCmd->add_option("--jobs", sweep.jobs, "Hilos (por omisión uno por núcleo)")->type_name("ENTERO");
-  sweepCmd->add_option("--shard", sweep.shard, "Solo la porción i/N de las filas (fila r si (r - 1) mod N = i - 1)")->type_name("i/N");
-  sweepCmd->add_flag("--progress", sweep.progressAsked,
-                     "La línea de progreso en stderr aunque no sea una terminal (en una terminal se muestra sola)");
-  sweepCmd->add_option("--out", sweep.out, "Resumen CSV, o - para la salida estándar")->type_name("ARCHIVO");
-  sweepCmd->add_option("--ic-dir", sweep.icDir, "Biblioteca en la que buscar las condiciones iniciales de la columna ic")->type_name("DIR");
+  CLI::App* sweepCmd = command("sweep", msg::app::sweep::description);
+  sweepCmd->add_option("--matrix", sweep.matrix, TrHere(msg::app::sweep::matrix_help))->required()->type_name(file);
+  sweepCmd->add_option("--jobs", sweep.jobs, TrHere(msg::app::sweep::jobs_help))
+      ->type_name(TrHere(msg::app::type::integer));
+  sweepCmd->add_option("--shard", sweep.shard, TrHere(msg::app::sweep::shard_help))->type_name("i/N");
+  sweepCmd->add_flag("--progress", sweep.progressAsked, TrHere(msg::app::run::progress_help));
+  sweepCmd->add_option("--out", sweep.out, TrHere(msg::app::sweep::out_help))->type_name(file);
+  sweepCmd->add_option("--ic-dir", sweep.icDir, TrHere(msg::app::sweep::ic_dir_help))->type_name("DIR");
 
   web::ServeOptions serve;
   std::string serveCsv, serveVars, serveEvery;
-  CLI::App* serveCmd = command("serve", "Interfaz del operador en el navegador (lo mismo que «calda» solo)");
+  CLI::App* serveCmd = command("serve", msg::app::serve::description);
   // the options belong to serve, and also work without the subcommand
   for (CLI::App* app : {&cli, serveCmd}) {
-    app->add_option("--port", serve.port, "Puerto local del servidor, de 0 a 65535 (por omisión 8080; 0: uno libre)")
-        ->check(CLI::Range(0, 65535).description(""))->type_name("ENTERO");
-    app->add_option("--listen", serve.listen,
-                    "Dirección en la que escuchar (por omisión 127.0.0.1; otra exige la clave que se imprime)")->type_name("DIRECCIÓN");
-    app->add_flag("--open", serve.open, "Abrir la página en el navegador del escritorio");
-    app->add_option("--ic-dir", icDir, "Biblioteca de condiciones iniciales del menú del instructor")->type_name("DIR");
-    app->add_option("--csv", serveCsv, "Tendencia de la sesión en CSV, las mismas filas que calda run")->type_name("ARCHIVO");
-    app->add_option("--vars", serveVars, "Variables de esa tendencia, separadas por comas")->type_name("LISTA");
-    app->add_option("--every", serveEvery, "Una fila cada S segundos (múltiplo de 0.1) en lugar de cada refresco")->type_name("NÚMERO");
+    app->add_option("--port", serve.port, TrHere(msg::app::serve::port_help))
+        ->check(CLI::Range(0, 65535).description(""))->type_name(TrHere(msg::app::type::integer));
+    app->add_option("--listen", serve.listen, TrHere(msg::app::serve::listen_help))
+        ->type_name(TrHere(msg::app::type::address));
+    app->add_flag("--open", serve.open, TrHere(msg::app::serve::open_help));
+    app->add_option("--ic-dir", icDir, TrHere(msg::app::serve::ic_dir_help))->type_name("DIR");
+    app->add_option("--csv", serveCsv, TrHere(msg::app::serve::csv_help))->type_name(file);
+    app->add_option("--vars", serveVars, TrHere(msg::app::serve::vars_help))->type_name(list);
+    app->add_option("--every", serveEvery, TrHere(msg::app::run::every_help))->type_name(number);
   }
 
   try {
@@ -384,7 +384,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       cli.exit(e, out, err);
       return kExitDone;
     }
-    err << "calda: " << ParseErrorText(e) << " (vea «calda --help»)\n";
+    err << "calda: " << TrHere(msg::app::main::see_help, ParseErrorText(e)) << "\n";
     return kExitBadInput;
   }
 
@@ -416,7 +416,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       run.report = given(runCmd, "--report", report);
       run.log = given(runCmd, "--log", log);
       if (header != "names" && header != "units") {
-        err << "calda run: --header: «" << header << "» no es names ni units\n";
+        err << "calda run: " << TrHere(msg::app::run::header_bad, header) << "\n";
         return kExitBadInput;
       }
       run.unitsHeader = header == "units";
@@ -431,7 +431,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (cli.got_subcommand("vars")) return ListVars(varsPattern, out, err);
     if (*completionCmd) {
       if (shell != "bash") {
-        err << "calda completion: solo hay completado para bash (no «" << shell << "»)\n";
+        err << "calda completion: " << TrHere(msg::app::completion::bash_only, shell) << "\n";
         return kExitBadInput;
       }
       out << BashCompletion(cli);
@@ -458,7 +458,7 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     serve.icDir = icDir;
     if (serveCsv.empty()) {
       if (!serveVars.empty() || !serveEvery.empty()) {
-        err << "calda: --vars y --every de la interfaz requieren --csv ARCHIVO\n";
+        err << "calda: " << TrHere(msg::app::serve::trend_needs_csv) << "\n";
         return kExitBadInput;
       }
       return serveWith(*sim, serve, out, err);
@@ -475,27 +475,27 @@ int CaldaMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (serveCsv != "-") {
       if (auto why = CheckOutput(serveCsv)) {
-        err << "calda: --csv: no se puede escribir «" << serveCsv << "»: " << *why << "\n";
+        err << "calda: " << TrHere(msg::app::output::cannot_write, "--csv", serveCsv, *why) << "\n";
         return kExitBadInput;
       }
     }
     if (serveCsv == "-") {
-      err << "calda: --csv: la interfaz escribe en la salida estándar sus mensajes; dé un archivo\n";
+      err << "calda: " << TrHere(msg::app::serve::csv_is_stdout) << "\n";
       return kExitBadInput;
     }
-    OutputFile file(serveCsv);
-    if (!file.error().empty()) {
-      err << "calda: --csv: no se puede escribir «" << serveCsv << "»: " << file.error() << "\n";
+    OutputFile trendFile(serveCsv);
+    if (!trendFile.error().empty()) {
+      err << "calda: " << TrHere(msg::app::output::cannot_write, "--csv", serveCsv, trendFile.error()) << "\n";
       return kExitBadInput;
     }
-    serve.trend = &file.stream();
+    serve.trend = &trendFile.stream();
     serve.trendColumns = std::get<PreparedRun>(prepared).columns;
     serve.trendEvery = std::get<PreparedRun>(prepared).every;
     // a server that never started leaves no file; one that served leaves its whole trend
     const int status = serveWith(*sim, serve, out, err);
     if (status != 0) return status;
-    if (const std::string why = file.finish(); !why.empty()) {
-      err << "calda: --csv: no se pudo escribir «" << serveCsv << "»: " << why << "\n";
+    if (const std::string why = trendFile.finish(); !why.empty()) {
+      err << "calda: " << TrHere(msg::app::output::could_not_write, "--csv", serveCsv, why) << "\n";
       return kExitBadInput;
     }
     return status;

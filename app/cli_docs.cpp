@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/version.h"
+#include "core/text.h"
 #include "engine/catalogue.h"
 
 namespace app {
@@ -48,7 +49,7 @@ void Options(std::ostringstream& out, const CLI::App& app) {
     }
     const std::string type = opt->get_type_name();
     if (opt->nonpositional() && !type.empty() && opt->get_type_size() != 0) out << " \\fI" << Roff(type) << "\\fR";
-    if (opt->get_required()) out << " (obligatoria)";
+    if (opt->get_required()) out << " " << TrHere(msg::app::help::required);
     out << "\n" << Roff(opt->get_description()) << "\n";
   }
 }
@@ -68,19 +69,19 @@ std::string Words(const CLI::App& app) {
 
 std::string ManPage(const CLI::App& cli) {
   std::ostringstream out;
-  out << ".TH CALDA 1 \"\" \"calda " << kProgramVersion << "\" \"Órdenes del usuario\"\n"
-      << ".SH NOMBRE\ncalda \\- " << Roff(cli.get_description().substr(cli.get_description().find(": ") + 2)) << "\n"
-      << ".SH SINOPSIS\n.B calda\n[\\fIOPCIONES\\fR] [\\fIORDEN\\fR [\\fIOPCIONES\\fR]]\n"
-      << ".SH DESCRIPCIÓN\n"
-      << "Sin orden (o con \\fBserve\\fR), calda corre la simulación y sirve sus paneles al navegador en "
-         "http://127.0.0.1:8080/. Las órdenes corren la simulación por lotes, barridos de muchas corridas, y "
-         "listan el catálogo de variables, los controles de los paneles, las fallas y las condiciones "
-         "iniciales.\n"
-      << ".SH OPCIONES\n";
+  const std::string options = TrHere(msg::app::help::options_badge), command = TrHere(msg::app::help::command_badge);
+  out << ".TH CALDA 1 \"\" \"calda " << kProgramVersion << "\" \"" << TrHere(msg::app::man::section) << "\"\n"
+      << ".SH " << TrHere(msg::app::man::name) << "\ncalda \\- "
+      << Roff(cli.get_description().substr(cli.get_description().find(": ") + 2)) << "\n"
+      << ".SH " << TrHere(msg::app::man::synopsis) << "\n.B calda\n[\\fI" << options << "\\fR] [\\fI" << command
+      << "\\fR [\\fI" << options << "\\fR]]\n"
+      << ".SH " << TrHere(msg::app::man::description) << "\n"
+      << TrHere(msg::app::man::about) << "\n"
+      << ".SH " << options << "\n";
   Options(out, cli);
   std::vector<std::pair<std::string, const CLI::App*>> commands;
   Commands(cli, "", commands);
-  out << ".SH ÓRDENES\n";
+  out << ".SH " << TrHere(msg::app::help::commands_badge) << "\n";
   for (const auto& [name, sub] : commands) {
     out << ".SS calda " << Roff(name);
     for (const CLI::Option* opt : sub->get_options())
@@ -88,11 +89,11 @@ std::string ManPage(const CLI::App& cli) {
     out << "\n" << Roff(sub->get_description()) << "\n";
     Options(out, *sub);
   }
-  out << ".SH ESTADO DE SALIDA\n"
-      << ".TP\n0\nla orden terminó (una corrida llegó a su fin)\n"
-      << ".TP\n2\nuna entrada no admitida: se dice en una línea, y nada corre ni se escribe\n"
-      << ".TP\n3\nla corrida se detuvo en un límite de simulación (su salida está escrita hasta ahí)\n"
-      << ".SH VÉASE TAMBIÉN\nEl README del proyecto: la interfaz, los escenarios, las fallas, el módulo de Python.\n";
+  out << ".SH " << TrHere(msg::app::man::exit_status) << "\n"
+      << ".TP\n0\n" << TrHere(msg::app::man::exit_done) << "\n"
+      << ".TP\n2\n" << TrHere(msg::app::man::exit_bad_input) << "\n"
+      << ".TP\n3\n" << TrHere(msg::app::man::exit_limit) << "\n"
+      << ".SH " << TrHere(msg::app::man::see_also) << "\n" << TrHere(msg::app::man::readme) << "\n";
   return out.str();
 }
 

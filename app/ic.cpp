@@ -10,6 +10,7 @@
 #include "app/batch.h"
 #include "console/saved_state.h"
 #include "core/instruments.h"
+#include "core/text.h"
 
 namespace app {
 
@@ -25,9 +26,12 @@ std::string Fixed(double v, int digits) {
   return text;
 }
 
-const char* ModeName(int mode) {
-  const char* name = AdaptiveModeName(mode);
-  return name ? name : "?";
+// An adaptive loop's mode as the report names it.
+std::string ModeName(int mode) {
+  static constexpr TextId kNames[] = {msg::app::report::mode_identification, msg::app::report::mode_adaptive,
+                                      msg::app::report::mode_fixed, msg::app::report::mode_pid,
+                                      msg::app::report::mode_manual};
+  return AdaptiveModeName(mode) ? TrHere(kNames[mode - 1]) : "?";
 }
 
 }  // namespace
@@ -46,7 +50,7 @@ std::string ResolveIc(const std::string& given, const std::string& dir) {
 
 int ListInitialConditions(const std::string& dir, std::ostream& out, std::ostream& err) {
   const Sim like;
-  out << "Incorporadas al programa:\n";
+  out << TrHere(msg::app::ic::built_in) << "\n";
   for (const BuiltinState& b : BuiltinStates()) {
     const auto read = ReadBuiltinState(b, like);
     if (const auto* l = std::get_if<LoadedState>(&read))
@@ -54,26 +58,27 @@ int ListInitialConditions(const std::string& dir, std::ostream& out, std::ostrea
   }
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
-    out << "La biblioteca de condiciones iniciales «" << dir << "» está vacía (el directorio no existe todavía).\n";
+    out << TrHere(msg::app::ic::library_empty, dir) << "\n";
     return kExitDone;
   }
   const std::vector<std::string> names = StateLibraryFiles(dir, ec);
   if (ec) {
-    err << "calda ic list: no se puede leer «" << dir << "»: " << ec.message() << "\n";
+    err << "calda ic list: " << TrHere(msg::app::ic::cannot_read, dir, ec.message()) << "\n";
     return kExitBadInput;
   }
-  out << "Condiciones iniciales en " << dir << ":\n";
-  if (names.empty()) out << "  (ninguna)\n";
+  out << TrHere(msg::app::ic::library, dir) << "\n";
+  if (names.empty()) out << TrHere(msg::app::ic::none) << "\n";
   for (const fs::path f : names) {
     const auto read = ReadStateFile(f.string(), like);
     if (const auto* why = std::get_if<std::string>(&read)) {
-      out << "  " << f.stem().string() << "  no se puede usar: " << *why << "\n";
+      out << "  " << f.stem().string() << "  " << TrHere(msg::app::ic::unusable, *why) << "\n";
       continue;
     }
     const LoadedState& l = std::get<LoadedState>(read);
     out << "  " << f.stem().string() << "  t = " << Fixed(l.state.engine.SimTime, 1) << " s  " << l.info.origin
         << "  " << l.info.date;
-    if (!l.info.name.empty() && l.info.name != f.stem().string()) out << "  «" << l.info.name << "»";
+    if (!l.info.name.empty() && l.info.name != f.stem().string())
+      out << "  " << TrHere(msg::app::ic::other_name, l.info.name);
     if (!l.info.description.empty()) out << "  " << l.info.description;
     out << "\n";
   }
@@ -91,39 +96,40 @@ int ShowInitialCondition(const std::string& given, const std::string& dir, std::
   const LoadedState& l = std::get<LoadedState>(read);
   const Engine& e = l.state.engine;
   // "Etiqueta:" padded to one column, counting characters rather than bytes
-  auto row = [&out](std::string_view label, const std::string& value) {
+  auto row = [&out](TextId id, const std::string& value, int n = 0) {
+    const std::string label = TrHere(id, n);  // n: the loop's number, for "Lazo N"
     std::size_t chars = 0;
     for (unsigned char c : label) chars += (c & 0xC0) != 0x80;
     out << label << ':' << std::string(chars < 16 ? 16 - chars : 1, ' ') << value << "\n";
   };
-  row("Archivo", path);
-  row("Nombre", l.info.name);
-  if (!l.info.description.empty()) row("Descripción", l.info.description);
-  row("Origen", l.info.origin);
-  row("Fecha", l.info.date);
-  row("Tiempo", "t = " + Fixed(e.SimTime, 1) + " s" +
-                    (e.SimRunning ? (e.SimPaused ? " (en pausa)" : "") : " (antes de START)"));
-  row("Potencia", Fixed(e.p.TurbPowerMW, 1) + " MW (demanda " + Fixed(plant::kMWPerDemand * e.p.SP_LoadCtrlUnit, 1) +
-                      " MW)");
-  row("Vapor principal", Fixed(e.p.SupHtrOutPress, 1) + " psia, " + Fixed(e.p.SupHtrOutTemp - 459.67, 1) + " °F");
-  row("Nivel del domo", Fixed(e.p.DrumLevel, 2));
+  row(msg::app::ic::file, path);
+  row(msg::app::ic::name, l.info.name);
+  if (!l.info.description.empty()) row(msg::app::ic::description_label, l.info.description);
+  row(msg::app::ic::origin, l.info.origin);
+  row(msg::app::ic::date, l.info.date);
+  row(msg::app::ic::time, "t = " + Fixed(e.SimTime, 1) + " s" +
+                              (e.SimRunning ? (e.SimPaused ? TrHere(msg::app::ic::paused) : "")
+                                            : TrHere(msg::app::ic::before_start)));
+  row(msg::app::ic::power, TrHere(msg::app::ic::power_value, Fixed(e.p.TurbPowerMW, 1),
+                                  Fixed(plant::kMWPerDemand * e.p.SP_LoadCtrlUnit, 1)));
+  row(msg::app::ic::main_steam, Fixed(e.p.SupHtrOutPress, 1) + " psia, " + Fixed(e.p.SupHtrOutTemp - 459.67, 1) + " °F");
+  row(msg::app::ic::drum_level, Fixed(e.p.DrumLevel, 2));
   for (int n = 1; n <= 3; ++n) {
     const AdaptiveLoop& L = e.loop(n);
     std::string text = ModeName(L.Mode);
     if (L.NoModel == 0) {
-      text += ", modelo NA=" + std::to_string(L.Design.NA) + " NB=" + std::to_string(L.Design.NB) +
-              " NK=" + std::to_string(L.Design.NK);
+      text += TrHere(msg::app::ic::model, L.Design.NA, L.Design.NB, L.Design.NK);
     } else {
-      text += ", sin modelo";
+      text += TrHere(msg::app::ic::no_model);
     }
-    row("Lazo " + std::to_string(n), text);
+    row(msg::app::ic::loop, text, n);
   }
   if (e.Test1Armed || e.Test2Armed)
-    row("Prueba", std::to_string(e.Test1Armed ? 1 : 2) + ", inicio en t = " + Fixed(e.TestStartTime, 1) + " s" +
-                      (e.TestDone ? " (terminada)" : ""));
-  row("Alarmas activas", std::to_string(e.alarms.active));
-  if (e.limitStop) row("Detenida", "por un límite: " + StopText(*e.limitStop));
-  if (!l.missing.empty()) out << "Aviso: " << MissingText(l.missing) << "\n";
+    row(msg::app::ic::test, TrHere(msg::app::ic::test_value, e.Test1Armed ? 1 : 2, Fixed(e.TestStartTime, 1)) +
+                                (e.TestDone ? TrHere(msg::app::ic::test_done) : ""));
+  row(msg::app::ic::active_alarms, std::to_string(e.alarms.active));
+  if (e.limitStop) row(msg::app::ic::stopped, TrHere(msg::app::ic::stopped_value, StopText(*e.limitStop)));
+  if (!l.missing.empty()) out << TrHere(msg::app::ic::warning, MissingText(l.missing)) << "\n";
   return kExitDone;
 }
 

@@ -9,6 +9,7 @@
 #include <matio.h>
 
 #include "app/output_file.h"
+#include "core/text.h"
 
 namespace app {
 
@@ -105,47 +106,40 @@ bool WriteTexts(mat_t* mat, const char* name, const std::vector<std::string>& fi
 std::string WriteMatFile(const std::string& path, const std::vector<std::string>& names,
                          const std::vector<std::vector<double>>& columns, const std::vector<std::string>& units,
                          const std::vector<std::string>& meanings) {
-  const std::string where = "no se puede escribir «" + path + "»: ";
+  auto refused = [&path](const std::string& why) { return TrHere(msg::app::mat::cannot_write, path, why); };
 
   // ---- the data, checked before any file is created ----
-  if (names.size() != columns.size()) {
-    return where + std::to_string(names.size()) + " nombres de variable para " +
-           std::to_string(columns.size()) + " series";
-  }
+  if (names.size() != columns.size())
+    return refused(TrHere(msg::app::mat::names_and_series, names.size(), columns.size()));
   std::set<std::string> seen;
   for (size_t i = 0; i < names.size(); ++i) {
-    if (columns[i].size() != columns[0].size()) {
-      return where + "la serie «" + names[i] + "» tiene " + std::to_string(columns[i].size()) +
-             " valores y «" + names[0] + "» tiene " + std::to_string(columns[0].size());
-    }
-    if (!seen.insert(names[i]).second) return where + "la variable «" + names[i] + "» aparece dos veces";
-    if (names[i] == "Units" || names[i] == "Meanings")
-      return where + "«" + names[i] + "» es el nombre de las unidades o los significados";
+    if (columns[i].size() != columns[0].size())
+      return refused(TrHere(msg::app::mat::lengths, names[i], columns[i].size(), names[0], columns[0].size()));
+    if (!seen.insert(names[i]).second) return refused(TrHere(msg::app::mat::twice, names[i]));
+    if (names[i] == "Units" || names[i] == "Meanings") return refused(TrHere(msg::app::mat::reserved, names[i]));
   }
   if ((!units.empty() && units.size() != names.size()) || (!meanings.empty() && meanings.size() != names.size()))
-    return where + "las unidades y los significados deben ser uno por variable";
+    return refused(TrHere(msg::app::mat::one_each));
 
   // ---- the file, made in memory, then written out ----
   MemoryFile memory;
-  if (!memory.ok()) return where + "no se pudo preparar el archivo en memoria";
+  if (!memory.ok()) return refused(TrHere(msg::app::mat::no_memory_file));
   {
     MatHandle mat(Mat_CreateVer(memory.name().c_str(), nullptr, MAT_FT_MAT5));
-    if (!mat.get()) return where + "matio no pudo abrir el archivo preparado en memoria («" + memory.name() + "»)";
+    if (!mat.get()) return refused(TrHere(msg::app::mat::not_opened, memory.name()));
     for (size_t i = 0; i < names.size(); ++i) {
-      if (!WriteColumn(mat.get(), names[i], columns[i])) {
-        return where + "falló la escritura de la variable «" + names[i] + "»";
-      }
+      if (!WriteColumn(mat.get(), names[i], columns[i])) return refused(TrHere(msg::app::mat::variable_failed, names[i]));
     }
     if (!units.empty() && !WriteTexts(mat.get(), "Units", names, units))
-      return where + "falló la escritura de las unidades";
+      return refused(TrHere(msg::app::mat::units_failed));
     if (!meanings.empty() && !WriteTexts(mat.get(), "Meanings", names, meanings))
-      return where + "falló la escritura de los significados";
-    if (!mat.Close()) return where + "matio no pudo cerrar el archivo";
+      return refused(TrHere(msg::app::mat::meanings_failed));
+    if (!mat.Close()) return refused(TrHere(msg::app::mat::not_closed));
   }
   OutputFile file(path);
-  if (!file.error().empty()) return where + file.error();
-  if (!memory.CopyTo(file.stream())) return where + "no se pudo releer el archivo preparado en memoria";
-  if (const std::string why = file.finish(); !why.empty()) return where + why;
+  if (!file.error().empty()) return refused(file.error());
+  if (!memory.CopyTo(file.stream())) return refused(TrHere(msg::app::mat::not_read_back));
+  if (const std::string why = file.finish(); !why.empty()) return refused(why);
   return {};
 }
 

@@ -11,8 +11,8 @@ namespace app {
 // identifiers such as SimTime, KREV1Mode, SP_LoadCtrlUnit). The file is made in memory and written
 // as an OutputFile: a regular file under a temporary beside it, renamed at the end (an interrupted or
 // failed write never leaves a truncated file under `path`), a device or FIFO in place. Returns an
-// empty string on success, otherwise a one-line Spanish message naming the file and what went wrong
-// (`path` then stays as it was).
+// empty string on success, otherwise a one-line message in the process's language naming the file
+// and what went wrong (`path` then stays as it was).
 //
 // With `units` and `meanings` (one per name), the file also holds two 1×1 structs, Units and
 // Meanings, with one text field per variable: Units.SupHtrOutTemp = '°R'.

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <variant>
 
+#include "core/text.h"
+
 namespace app {
 
 namespace {
@@ -21,26 +23,27 @@ namespace fs = std::filesystem;
 constexpr int kMaxLinks = 40;      // symbolic links followed before giving up, as the kernel does
 constexpr int kTempAttempts = 100;  // fresh names tried when one is taken
 
-// A short reason for errno `e` about `what` ("el directorio «out»", "«/dev/x»").
+// A short reason for errno `e` about `what` ("el directorio «out»", "«/dev/x»"), in the process's
+// language. The callers read errno before they make `what`: making a text may change it.
 std::string Reason(int e, const std::string& what) {
   switch (e) {
-    case ENOENT: return "no existe " + what;
-    case ENOTDIR: return "una parte del camino a " + what + " no es un directorio";
+    case ENOENT: return TrHere(msg::app::file::no_such, what);
+    case ENOTDIR: return TrHere(msg::app::file::not_a_directory, what);
     case EACCES:
-    case EPERM: return "no hay permiso para escribir en " + what;
-    case EROFS: return what + " está en un sistema de archivos de solo lectura";
+    case EPERM: return TrHere(msg::app::file::no_permission, what);
+    case EROFS: return TrHere(msg::app::file::read_only, what);
     case ENOSPC:
-    case EDQUOT: return "no queda espacio en el disco";
-    case ENAMETOOLONG: return "el nombre es demasiado largo";
-    case ELOOP: return "demasiados enlaces simbólicos";
-    case EISDIR: return "es un directorio";
-    case ENXIO: return "nadie recibe lo que se escribe en " + what;
-    case EPIPE: return "quien leía " + what + " dejó de leer";
-    default: return std::string(std::strerror(e)) + " (" + what + ")";
+    case EDQUOT: return TrHere(msg::app::file::disk_full);
+    case ENAMETOOLONG: return TrHere(msg::app::file::name_too_long);
+    case ELOOP: return TrHere(msg::app::file::too_many_links);
+    case EISDIR: return TrHere(msg::app::file::is_directory);
+    case ENXIO: return TrHere(msg::app::file::no_reader, what);
+    case EPIPE: return TrHere(msg::app::file::reader_gone, what);
+    default: return TrHere(msg::app::file::other, std::strerror(e), what);
   }
 }
 
-std::string Quoted(const std::string& path) { return "«" + path + "»"; }
+std::string Quoted(const std::string& path) { return TrHere(msg::app::file::quoted, path); }
 
 std::string DirectoryOf(const std::string& name) {
   const fs::path dir = fs::path(name).parent_path();
@@ -68,15 +71,15 @@ struct Target {
 
 // Where `path` is written, or why it cannot be.
 std::variant<Target, std::string> Locate(const std::string& path) {
-  if (path.empty()) return std::string("falta el nombre del archivo");
+  if (path.empty()) return TrHere(msg::app::file::no_name);
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return std::string("es un directorio");
-    if (S_ISSOCK(st.st_mode)) return std::string("es un socket; no se escribe en él");
+    if (S_ISDIR(st.st_mode)) return TrHere(msg::app::file::is_directory);
+    if (S_ISSOCK(st.st_mode)) return TrHere(msg::app::file::is_socket);
     if (!S_ISREG(st.st_mode)) return Target{path, true};
   }
   const auto name = FinalName(path);
-  if (!name) return std::string("demasiados enlaces simbólicos");
+  if (!name) return TrHere(msg::app::file::too_many_links);
   return Target{*name, false};
 }
 
@@ -98,13 +101,13 @@ int CreateTemp(const std::string& name, std::string& temp, std::string& why) {
     temp = name + ".tmp." + RandomSuffix();
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
-    if (errno != EEXIST) {
-      why = Reason(errno, "el directorio " + Quoted(DirectoryOf(name)));
+    if (const int e = errno; e != EEXIST) {
+      why = Reason(e, TrHere(msg::app::file::the_directory, Quoted(DirectoryOf(name))));
       temp.clear();
       return -1;
     }
   }
-  why = "no se encontró un nombre libre para el archivo temporal en " + Quoted(DirectoryOf(name));
+  why = TrHere(msg::app::file::no_free_name, Quoted(DirectoryOf(name)));
   temp.clear();
   return -1;
 }
@@ -157,14 +160,13 @@ void RemoveTemporariesOnSignals() {
 std::optional<std::string> CheckInput(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
-    if (errno == EACCES) return std::string("no hay permiso para leerlo");
-    return Reason(errno, Quoted(path));
+    const int e = errno;
+    if (e == EACCES) return TrHere(msg::app::file::no_read_permission);
+    return Reason(e, Quoted(path));
   }
-  if (S_ISDIR(st.st_mode)) return std::string("es un directorio");
-  if (!S_ISREG(st.st_mode)) return std::string("no es un archivo regular");
-  if (st.st_size > kMaxInputBytes)
-    return "es demasiado grande (" + std::to_string(st.st_size) + " bytes; el máximo es " +
-           std::to_string(kMaxInputBytes) + ")";
+  if (S_ISDIR(st.st_mode)) return TrHere(msg::app::file::is_directory);
+  if (!S_ISREG(st.st_mode)) return TrHere(msg::app::file::not_regular);
+  if (st.st_size > kMaxInputBytes) return TrHere(msg::app::file::too_large, st.st_size, kMaxInputBytes);
   return std::nullopt;
 }
 
@@ -185,7 +187,10 @@ std::optional<std::string> CheckOutput(const std::string& path) {
   if (auto* why = std::get_if<std::string>(&located)) return *why;
   const Target& target = std::get<Target>(located);
   if (target.inPlace) {
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Reason(errno, Quoted(path));
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+      const int e = errno;
+      return Reason(e, Quoted(path));
+    }
     return std::nullopt;
   }
   std::string temp, why;
@@ -240,14 +245,15 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
     // no O_CREAT and no O_TRUNC: only what is already there is opened, and only as it is
     fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) {
-      error_ = Reason(errno, Quoted(path));
+      const int e = errno;
+      error_ = Reason(e, Quoted(path));
       return;
     }
     struct stat st;
     if (::fstat(fd_, &st) != 0 || S_ISREG(st.st_mode)) {  // replaced by a regular file meanwhile
       ::close(fd_);
       fd_ = -1;
-      error_ = "cambió mientras se abría";
+      error_ = TrHere(msg::app::file::changed);
       return;
     }
   } else {
@@ -265,19 +271,25 @@ OutputFile::~OutputFile() {
 }
 
 std::string OutputFile::finish() {
-  if (fd_ < 0) return error_.empty() ? std::string("ya está cerrado") : error_;
+  if (fd_ < 0) return error_.empty() ? TrHere(msg::app::file::closed) : error_;
   stream_.flush();
   std::string why;
-  if (buffer_.failure()) why = "falló la escritura: " + Reason(buffer_.failure(), Quoted(path_));
-  if (::close(fd_) != 0 && why.empty()) why = "falló la escritura: " + Reason(errno, Quoted(path_));
+  if (buffer_.failure()) why = TrHere(msg::app::file::write_failed, Reason(buffer_.failure(), Quoted(path_)));
+  if (::close(fd_) != 0 && why.empty()) {
+    const int e = errno;
+    why = TrHere(msg::app::file::write_failed, Reason(e, Quoted(path_)));
+  }
   fd_ = -1;
   if (temp_.empty() || !why.empty()) return why;
   // Only a regular file is replaced: if something else took the name during the run, it stays.
   struct stat st;
   if (::lstat(name_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    return Quoted(name_) + " dejó de ser un archivo regular durante la corrida; no se reemplaza";
+    return TrHere(msg::app::file::replaced, Quoted(name_));
   }
-  if (::rename(temp_.c_str(), name_.c_str()) != 0) return Reason(errno, Quoted(name_));
+  if (::rename(temp_.c_str(), name_.c_str()) != 0) {
+    const int e = errno;
+    return Reason(e, Quoted(name_));
+  }
   temp_.clear();
   Untrack(slot_);
   return {};

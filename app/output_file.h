@@ -6,8 +6,8 @@
 // - a device or a FIFO is written in place (several outputs may all be /dev/null; a FIFO waits for
 //   its reader) and is never replaced;
 // - a symbolic link stays a link: its target gets the output, through a temporary beside the target.
-// Reasons of failure are short Spanish phrases that the caller puts after its own words, e.g.
-// "--csv: no se puede escribir «out.csv»: no existe el directorio «salidas»".
+// Reasons of failure are short phrases in the process's language that the caller puts after its own
+// words, e.g. "--csv: no se puede escribir «out.csv»: no existe el directorio «salidas»".
 #pragma once
 
 #include <memory>

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/text.h"
+
 #ifndef CALDA_PARTS_DIR
 #define CALDA_PARTS_DIR "../lib/calda/parts"
 #endif
@@ -22,7 +24,7 @@ namespace fs = std::filesystem;
 std::variant<fs::path, std::string> ProgramDir() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "no se pudo saber dónde está el programa (/proc/self/exe: " + ec.message() + ")";
+  if (ec) return TrHere(msg::app::parts::where_am_i, ec.message());
   return self.parent_path();
 }
 
@@ -33,9 +35,10 @@ struct Loaded {
 
 // Opens `file` from the parts' directory or the program's own and calls its entry `symbol`, which
 // returns the part's function.
-Loaded Load(const char* file, const char* symbol, const char* what) {
+Loaded Load(const char* file, const char* symbol, TextId part) {
+  const std::string what = TrHere(part);
   const auto dir = ProgramDir();
-  if (const auto* why = std::get_if<std::string>(&dir)) return {nullptr, "no se pudo cargar " + std::string(what) + ": " + *why};
+  if (const auto* why = std::get_if<std::string>(&dir)) return {nullptr, TrHere(msg::app::parts::not_loaded, what, *why)};
   const fs::path& base = std::get<fs::path>(dir);
   const fs::path candidates[] = {(base / CALDA_PARTS_DIR / file).lexically_normal(), base / file};
   for (const fs::path& path : candidates) {
@@ -43,16 +46,15 @@ Loaded Load(const char* file, const char* symbol, const char* what) {
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       const char* error = ::dlerror();
-      return {nullptr, "no se pudo cargar " + std::string(what) + " («" + path.string() + "»): " +
-                           (error ? error : "error desconocido")};
+      return {nullptr, TrHere(msg::app::parts::not_loaded_from, what, path.string(),
+                              error ? std::string(error) : TrHere(msg::app::parts::unknown_error))};
     }
     using Entry = void* (*)();
     auto entry = reinterpret_cast<Entry>(::dlsym(handle, symbol));
-    if (!entry) return {nullptr, "«" + path.string() + "» no es " + std::string(what) + " de este programa"};
+    if (!entry) return {nullptr, TrHere(msg::app::parts::not_ours, path.string(), what)};
     return {entry(), {}};
   }
-  return {nullptr, "falta " + std::string(what) + ": no está «" + candidates[0].string() + "» ni «" +
-                       candidates[1].string() + "»; reinstale calda"};
+  return {nullptr, TrHere(msg::app::parts::missing, what, candidates[0].string(), candidates[1].string())};
 }
 
 template <class F>
@@ -70,13 +72,13 @@ LinkedParts& Linked() {
 
 std::variant<ServeFunction, std::string> Server() {
   if (Linked().serve) return Linked().serve;
-  static const Loaded loaded = Load("calda-web.so", kServeSymbol, "el servidor de la interfaz");
+  static const Loaded loaded = Load("calda-web.so", kServeSymbol, msg::app::parts::server);
   return Result<ServeFunction>(loaded);
 }
 
 std::variant<MatWriterFunction, std::string> MatWriter() {
   if (Linked().writeMat) return Linked().writeMat;
-  static const Loaded loaded = Load("calda-mat.so", kMatWriterSymbol, "el escritor de archivos MAT");
+  static const Loaded loaded = Load("calda-mat.so", kMatWriterSymbol, msg::app::parts::mat_writer);
   return Result<MatWriterFunction>(loaded);
 }
 

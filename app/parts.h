@@ -35,7 +35,8 @@ struct LinkedParts {
 };
 LinkedParts& Linked();
 
-// The part's function, or why it could not be had (one line, in Spanish, naming the file).
+// The part's function, or why it could not be had (one line, in the process's language, naming the
+// file).
 // Loaded once; later calls return the same.
 std::variant<ServeFunction, std::string> Server();
 std::variant<MatWriterFunction, std::string> MatWriter();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/text.h"
+
 namespace app {
 
 namespace {
@@ -55,22 +57,17 @@ void Progress::run(double t, double start, double until) {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count();
   const double done = t - start, total = until - start;
   const double speed = wall > 0 ? done / wall : 0.0;
-  char line[160];
-  std::snprintf(line, sizeof line, "t = %.1f de %.1f s · %3.0f %% · %.0f× el tiempo real · faltan %s", t, until,
-                total > 0 ? 100.0 * done / total : 100.0, speed,
-                Duration(speed > 0 ? (total - done) / speed : NAN).c_str());
-  show(line);
+  show(TrHere(msg::app::progress::run, t, until, total > 0 ? 100.0 * done / total : 100.0, speed,
+              Duration(speed > 0 ? (total - done) / speed : NAN)));
 }
 
 void Progress::rows(std::size_t done, std::size_t total) {
   if (!due()) return;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count();
   const double rate = wall > 0 ? static_cast<double>(done) / wall : 0.0;
-  char line[160];
-  std::snprintf(line, sizeof line, "%zu de %zu corridas · %3.0f %% · %.1f corridas/s · faltan %s", done, total,
-                total ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 100.0, rate,
-                Duration(rate > 0 ? static_cast<double>(total - done) / rate : NAN).c_str());
-  show(line);
+  show(TrHere(msg::app::progress::rows, done, total,
+              total ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 100.0, rate,
+              Duration(rate > 0 ? static_cast<double>(total - done) / rate : NAN)));
 }
 
 void Progress::clear() {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/output_file.h"
+#include "core/text.h"
 
 namespace app {
 
@@ -27,7 +28,8 @@ constexpr double kLineHeight = 240;  // a chart of a continuous variable
 constexpr double kModeHeight = 190;  // a chart of an adaptive loop's mode
 
 // The modes of an adaptive loop's selector, 1 to 5.
-constexpr std::string_view kModeNames[] = {"identificación", "adaptable", "fijo", "PID", "manual"};
+constexpr TextId kModeNames[] = {msg::app::report::mode_identification, msg::app::report::mode_adaptive,
+                                 msg::app::report::mode_fixed, msg::app::report::mode_pid, msg::app::report::mode_manual};
 
 using Runs = std::vector<std::vector<std::size_t>>;  // row indices of each unbroken stretch
 
@@ -191,12 +193,12 @@ const char* MarkClass(ReportMark::Kind k) {
   return "";
 }
 
-const char* MarkName(ReportMark::Kind k) {
+std::string MarkName(ReportMark::Kind k) {
   switch (k) {
-    case ReportMark::Kind::Test: return "prueba";
-    case ReportMark::Kind::Mode: return "modo";
-    case ReportMark::Kind::Action: return "acción";
-    case ReportMark::Kind::Alarm: return "alarma";
+    case ReportMark::Kind::Test: return TrHere(msg::app::report::mark_test);
+    case ReportMark::Kind::Mode: return TrHere(msg::app::report::mark_mode);
+    case ReportMark::Kind::Action: return TrHere(msg::app::report::mark_action);
+    case ReportMark::Kind::Alarm: return TrHere(msg::app::report::mark_alarm);
   }
   return "";
 }
@@ -204,7 +206,7 @@ const char* MarkName(ReportMark::Kind k) {
 std::string ModeLabel(double mode) {
   const double k = std::round(mode);
   if (k == mode && k >= 1 && k <= 5) {
-    return Fixed(k, 0) + " " + std::string(kModeNames[static_cast<int>(k) - 1]);
+    return Fixed(k, 0) + " " + TrHere(kModeNames[static_cast<int>(k) - 1]);
   }
   return Significant(mode);
 }
@@ -257,11 +259,12 @@ void Chart(std::ostringstream& out, const ReportData& d, const ReportSeries& s, 
     }
     const std::string unit = s.unit.empty() ? "" : " " + Escape(s.unit);
     if (mode) {
-      stats = "inicio: " + Escape(ModeLabel(s.values[*first])) + " · final: " +
-              Escape(ModeLabel(s.values[*last]));
+      stats = TrHere(msg::app::report::mode_stats, Escape(ModeLabel(s.values[*first])),
+                     Escape(ModeLabel(s.values[*last])));
     } else {
-      stats = "mín " + Significant(range->lo) + " · máx " + Significant(range->hi) + " · final " +
-              Significant(s.values[*last]) + unit;
+      stats = TrHere(msg::app::report::stats, Significant(range->lo), Significant(range->hi),
+                     Significant(s.values[*last])) +
+              unit;
     }
   }
 
@@ -272,7 +275,7 @@ void Chart(std::ostringstream& out, const ReportData& d, const ReportSeries& s, 
   out << "<figure class=\"chart\">\n<figcaption><span class=\"meaning\">"
       << Escape(s.meaning.empty() ? s.name : s.meaning) << "</span> <span class=\"name\">"
       << Escape(s.name) << (s.unit.empty() ? "" : " · " + Escape(s.unit))
-      << (s.setPoint.empty() ? "" : " · consigna " + Escape(s.setPointName) + " (a trazos)") << "</span>";
+      << (s.setPoint.empty() ? "" : " · " + TrHere(msg::app::report::set_point, Escape(s.setPointName))) << "</span>";
   if (!stats.empty()) out << " <span class=\"stats\">" << stats << "</span>";
   out << "</figcaption>\n";
   out << "<svg viewBox=\"0 0 " << num(kWidth) << " " << num(height) << "\" role=\"img\" aria-label=\""
@@ -318,7 +321,7 @@ void Chart(std::ostringstream& out, const ReportData& d, const ReportSeries& s, 
         << Escape(t.label) << "</text>";
   }
   out << "</g>\n<text class=\"axis\" x=\"" << num(kLeft + kPlotWidth) << "\" y=\""
-      << num(bottom + 33) << "\">tiempo simulado, s</text>\n";
+      << num(bottom + 33) << "\">" << TrHere(msg::app::report::time_axis) << "</text>\n";
   if (!mode && !s.unit.empty()) {
     out << "<text class=\"unit\" transform=\"translate(16 " << num(kTop + plotHeight / 2)
         << ") rotate(-90)\">" << Escape(s.unit) << "</text>\n";
@@ -328,7 +331,7 @@ void Chart(std::ostringstream& out, const ReportData& d, const ReportSeries& s, 
 
   if (!range) {
     out << "<text class=\"empty\" x=\"" << num(kLeft + kPlotWidth / 2) << "\" y=\""
-        << num(kTop + plotHeight / 2) << "\">sin valores finitos</text>\n";
+        << num(kTop + plotHeight / 2) << "\">" << TrHere(msg::app::report::no_finite_values) << "</text>\n";
   }
 
   // The series.
@@ -452,48 +455,62 @@ text.axis{font-size:14px}
 )";
 
 void Header(std::ostringstream& out, const ReportData& d, std::optional<Range> time) {
-  out << "<header class=\"run\">\n<p class=\"kicker\">Calda · informe de una corrida por lotes</p>\n"
-      << "<h1>" << Escape(d.title.empty() ? "Corrida sin título" : d.title) << "</h1>\n";
+  out << "<header class=\"run\">\n<p class=\"kicker\">" << TrHere(msg::app::report::kicker) << "</p>\n"
+      << "<h1>" << Escape(d.title.empty() ? TrHere(msg::app::report::untitled) : d.title) << "</h1>\n";
   if (d.status == "ok") {
-    out << "<p class=\"status ok\"><b>Completa</b>la corrida llegó al tiempo final</p>\n";
+    out << "<p class=\"status ok\"><b>" << TrHere(msg::app::report::complete) << "</b>"
+        << TrHere(msg::app::report::complete_note) << "</p>\n";
   } else {
-    out << "<p class=\"status stop\"><b>Estado:</b>" << Escape(d.status.empty() ? "desconocido" : d.status)
-        << "</p>\n";
+    out << "<p class=\"status stop\"><b>" << TrHere(msg::app::report::status) << "</b>"
+        << Escape(d.status.empty() ? TrHere(msg::app::report::status_unknown) : d.status) << "</p>\n";
   }
+  auto fact = [&out](TextId label) { out << "<div><dt>" << TrHere(label) << "</dt><dd"; };
   out << "<dl class=\"facts\">";
   if (time) {
-    out << "<div><dt>Tiempo simulado</dt><dd>" << Significant(time->lo, 6) << " – "
-        << Significant(time->hi, 6) << " s</dd></div>";
+    fact(msg::app::report::simulated_time);
+    out << ">" << Significant(time->lo, 6) << " – " << Significant(time->hi, 6) << " s</dd></div>";
   }
-  out << "<div><dt>Filas</dt><dd>" << d.time.size() << "</dd></div>"
-      << "<div><dt>Variables</dt><dd>" << d.series.size() << "</dd></div>";
+  fact(msg::app::report::rows);
+  out << ">" << d.time.size() << "</dd></div>";
+  fact(msg::app::report::variables);
+  out << ">" << d.series.size() << "</dd></div>";
   int inTest = 0;
   for (const ReportLoop& l : d.loops) inTest += l.inTest ? 1 : 0;
-  out << "<div><dt>Lazos en la prueba</dt><dd>" << inTest << " de " << d.loops.size() << "</dd></div>";
-  if (!d.version.empty()) out << "<div><dt>Programa</dt><dd class=\"mono\">" << Escape(d.version) << "</dd></div>";
-  if (!d.date.empty()) out << "<div><dt>Fecha</dt><dd>" << Escape(d.date) << "</dd></div>";
+  fact(msg::app::report::loops_in_test);
+  out << ">" << TrHere(msg::app::report::count_of, inTest, d.loops.size()) << "</dd></div>";
+  if (!d.version.empty()) {
+    fact(msg::app::report::program);
+    out << " class=\"mono\">" << Escape(d.version) << "</dd></div>";
+  }
+  if (!d.date.empty()) {
+    fact(msg::app::report::date);
+    out << ">" << Escape(d.date) << "</dd></div>";
+  }
   out << "</dl>\n";
   for (const std::string& departure : d.departures)
-    out << "<p class=\"status stop\"><b>Fuera del modelo publicado:</b>" << Escape(departure) << "</p>\n";
-  out << "<p class=\"label\">Línea de órdenes</p>\n<pre class=\"cmd\">" << Escape(d.commandLine)
-      << "</pre>\n</header>\n";
+    out << "<p class=\"status stop\"><b>" << TrHere(msg::app::report::departure) << "</b>" << Escape(departure)
+        << "</p>\n";
+  out << "<p class=\"label\">" << TrHere(msg::app::report::command_line) << "</p>\n<pre class=\"cmd\">"
+      << Escape(d.commandLine) << "</pre>\n</header>\n";
 }
 
 void Indices(std::ostringstream& out, const ReportData& d) {
-  out << "<h2>Índices de desempeño de los lazos adaptables</h2>\n"
-      << "<p class=\"note\">Valores al final de la corrida. Desempeño = IAE del error + IAE de la "
-         "salida; cuanto menor, mejor.</p>\n";
+  out << "<h2>" << TrHere(msg::app::report::indices) << "</h2>\n"
+      << "<p class=\"note\">" << TrHere(msg::app::report::indices_note) << "</p>\n";
   if (d.loops.empty()) {
-    out << "<p class=\"note\">La corrida no registró índices.</p>\n";
+    out << "<p class=\"note\">" << TrHere(msg::app::report::no_indices) << "</p>\n";
     return;
   }
-  out << "<table class=\"idx\">\n<thead><tr><th>Lazo</th><th>Estación</th><th>En la prueba</th>"
-      << "<th class=\"num\">Desempeño<small>KREVnPerf</small></th>"
-      << "<th class=\"num\">IAE del error<small>KREVnIaeErr</small></th>"
-      << "<th class=\"num\">IAE de la salida<small>KREVnIaeOut</small></th></tr></thead>\n<tbody>\n";
+  out << "<table class=\"idx\">\n<thead><tr><th>" << TrHere(msg::app::report::loop) << "</th><th>"
+      << TrHere(msg::app::report::station) << "</th><th>" << TrHere(msg::app::report::in_test) << "</th>"
+      << "<th class=\"num\">" << TrHere(msg::app::report::performance) << "<small>KREVnPerf</small></th>"
+      << "<th class=\"num\">" << TrHere(msg::app::report::iae_error) << "<small>KREVnIaeErr</small></th>"
+      << "<th class=\"num\">" << TrHere(msg::app::report::iae_output)
+      << "<small>KREVnIaeOut</small></th></tr></thead>\n<tbody>\n";
   for (const ReportLoop& l : d.loops) {
     out << "<tr" << (l.inTest ? "" : " class=\"out\"") << "><td>" << l.n << "</td><td class=\"mono\">"
-        << Escape(l.name) << "</td><td><span class=\"tag\">" << (l.inTest ? "sí" : "no")
+        << Escape(l.name) << "</td><td><span class=\"tag\">"
+        << TrHere(l.inTest ? msg::app::report::yes : msg::app::report::no)
         << "</span></td><td class=\"num perf\">" << Significant(l.perf) << "</td><td class=\"num\">"
         << Significant(l.iaeErr) << "</td><td class=\"num\">" << Significant(l.iaeOut)
         << "</td></tr>\n";
@@ -505,15 +522,17 @@ void Criteria(std::ostringstream& out, const ReportData& d) {
   if (d.criteria.empty()) return;
   int passed = 0;
   for (const ReportCriterion& c : d.criteria) passed += c.pass ? 1 : 0;
-  out << "<h2>Criterios de aceptación</h2>\n<p class=\"note\">" << passed << " de " << d.criteria.size()
-      << " se cumplen: la variable dentro de su banda en cada fila desde el tiempo indicado.</p>\n"
-      << "<table class=\"idx crit\">\n<thead><tr><th>Criterio</th><th class=\"num\">Desde, s</th>"
-      << "<th class=\"num\">Desviación máxima</th><th class=\"num\">En t, s</th><th>Resultado</th></tr></thead>\n<tbody>\n";
+  out << "<h2>" << TrHere(msg::app::report::criteria) << "</h2>\n<p class=\"note\">"
+      << TrHere(msg::app::report::criteria_note, passed, d.criteria.size()) << "</p>\n"
+      << "<table class=\"idx crit\">\n<thead><tr><th>" << TrHere(msg::app::report::criterion)
+      << "</th><th class=\"num\">" << TrHere(msg::app::report::from) << "</th><th class=\"num\">"
+      << TrHere(msg::app::report::largest_deviation) << "</th><th class=\"num\">" << TrHere(msg::app::report::at_time)
+      << "</th><th>" << TrHere(msg::app::report::result) << "</th></tr></thead>\n<tbody>\n";
   for (const ReportCriterion& c : d.criteria) {
     out << "<tr><td class=\"mono\">" << Escape(c.text) << "</td><td class=\"num\">" << Significant(c.from, 6)
         << "</td><td class=\"num\">" << (c.judged ? Significant(c.maxDeviation) : "—") << "</td><td class=\"num\">"
         << (c.judged ? Fixed(c.worstTime, 1) : "—") << "</td><td class=\"verdict " << (c.pass ? "pass" : "fail")
-        << "\">" << (c.pass ? "cumple" : c.judged ? "no cumple" : "sin valores") << "</td></tr>\n";
+        << "\">" << TrHere(Verdict(c)) << "</td></tr>\n";
   }
   out << "</tbody>\n</table>\n";
 }
@@ -521,9 +540,10 @@ void Criteria(std::ostringstream& out, const ReportData& d) {
 void Marks(std::ostringstream& out, const ReportData& d) {
   if (d.marks.empty()) return;
   constexpr std::size_t kListed = 200;
-  out << "<h2>Marcas</h2>\n<p class=\"note\">Lo que pasó en la corrida, en el orden del tiempo simulado";
-  if (d.marks.size() > kListed) out << " (las primeras " << kListed << " de " << d.marks.size() << ")";
-  out << ".</p>\n<table class=\"idx marks\">\n<thead><tr><th class=\"num\">t, s</th><th>Tipo</th><th>Qué</th></tr>"
+  out << "<h2>" << TrHere(msg::app::report::marks) << "</h2>\n<p class=\"note\">" << TrHere(msg::app::report::marks_note);
+  if (d.marks.size() > kListed) out << TrHere(msg::app::report::marks_first, kListed, d.marks.size());
+  out << ".</p>\n<table class=\"idx marks\">\n<thead><tr><th class=\"num\">t, s</th><th>"
+      << TrHere(msg::app::report::kind) << "</th><th>" << TrHere(msg::app::report::what) << "</th></tr>"
       << "</thead>\n<tbody>\n";
   for (std::size_t i = 0; i < d.marks.size() && i < kListed; ++i) {
     const ReportMark& m = d.marks[i];
@@ -546,21 +566,23 @@ std::string Render(const ReportData& d) {
   if (axis.lo > 0 && axis.lo <= 0.05 * (axis.hi - axis.lo)) axis.lo = 0;  // first row at 0.1 s or 1 s
 
   std::ostringstream out;
-  out << "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n"
+  out << "<!DOCTYPE html>\n<html lang=\"" << LangCode(CurrentLang()) << "\">\n<head>\n<meta charset=\"utf-8\">\n"
       << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      << "<title>" << Escape(d.title.empty() ? "Corrida sin título" : d.title)
+      << "<title>" << Escape(d.title.empty() ? TrHere(msg::app::report::untitled) : d.title)
       << " · Calda</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<main>\n";
   Header(out, d, time);
   Indices(out, d);
   Criteria(out, d);
-  out << "<h2>Tendencias</h2>\n";
-  out << "<p class=\"legend\"><span><i class=\"test\"></i>prueba: inicio, fin de la rampa, cambio</span>"
-         "<span><i class=\"mode\"></i>cambio de modo</span><span><i class=\"action\"></i>acción del operador</span>"
-         "<span><i class=\"alarm\"></i>alarma</span><span><i class=\"sp\"></i>consigna</span></p>\n";
-  if (d.series.empty()) out << "<p class=\"note\">La corrida no registró variables.</p>\n";
+  out << "<h2>" << TrHere(msg::app::report::trends) << "</h2>\n";
+  out << "<p class=\"legend\"><span><i class=\"test\"></i>" << TrHere(msg::app::report::legend_test) << "</span>"
+      << "<span><i class=\"mode\"></i>" << TrHere(msg::app::report::legend_mode) << "</span>"
+      << "<span><i class=\"action\"></i>" << TrHere(msg::app::report::legend_action) << "</span><span><i class=\"alarm\"></i>"
+      << TrHere(msg::app::report::legend_alarm) << "</span><span><i class=\"sp\"></i>"
+      << TrHere(msg::app::report::legend_set_point) << "</span></p>\n";
+  if (d.series.empty()) out << "<p class=\"note\">" << TrHere(msg::app::report::no_variables) << "</p>\n";
   for (const ReportSeries& s : d.series) Chart(out, d, s, axis);
   Marks(out, d);
-  out << "<footer>Generado por Calda a partir de la corrida descrita arriba.</footer>\n"
+  out << "<footer>" << TrHere(msg::app::report::footer) << "</footer>\n"
       << "</main>\n</body>\n</html>\n";
   return out.str();
 }
@@ -593,10 +615,14 @@ void JudgeCriteria(ReportData& data) {
   }
 }
 
+TextId Verdict(const ReportCriterion& c) {
+  return c.pass ? msg::app::accept::met : c.judged ? msg::app::accept::not_met : msg::app::accept::no_values;
+}
+
 std::string WriteReport(const std::string& path, const ReportData& data) {
-  if (path.empty()) return "falta el nombre del archivo del informe";
+  if (path.empty()) return TrHere(msg::app::report::no_file_name);
   const std::string why = WriteOutput(path, Render(data));
-  return why.empty() ? why : "no se pudo escribir el informe «" + path + "»: " + why;
+  return why.empty() ? why : TrHere(msg::app::report::not_written, path, why);
 }
 
 }  // namespace app

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
+
 namespace app {
 
 // An acceptance criterion: the variable within center ± tolerance from `from` on.
@@ -23,7 +25,7 @@ struct ReportCriterion {
 struct ReportSeries {
   std::string name;     // catalogue name, e.g. "SupHtrOutPress"
   std::string unit;     // e.g. "psia"; may be empty
-  std::string meaning;  // one-line Spanish meaning from the catalogue
+  std::string meaning;  // the catalogue's one-line meaning, in the process's language
   std::vector<double> values;  // one per row, aligned with ReportData::time
   std::string setPointName{};        // the set-point drawn with it, if any (KREV3SP)
   std::vector<double> setPoint{};    // aligned with values; empty: none
@@ -61,10 +63,12 @@ struct ReportData {
 
 // Judges each criterion on the series of its variable (maxDeviation, worstTime, judged, pass).
 void JudgeCriteria(ReportData& data);
+// A judged criterion's verdict: met, not met, or no values in its window.
+TextId Verdict(const ReportCriterion& c);
 
 // Writes the report to `path` as an OutputFile (a regular file under a temporary beside it, renamed
-// at the end; a device or FIFO in place). Returns an empty string on success, otherwise a one-line
-// Spanish message naming the file.
+// at the end; a device or FIFO in place), its words in the process's language. Returns an empty
+// string on success, otherwise a one-line message naming the file.
 std::string WriteReport(const std::string& path, const ReportData& data);
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "console/control_names.h"
+#include "core/text.h"
 #include "engine/alarms.h"
 #include "engine/catalogue.h"
 #include "engine/input_rules.h"
@@ -44,7 +45,7 @@ std::string Suggestion(std::string_view given, const std::vector<std::string>& k
   std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string text;
   for (std::size_t i = 0; i < near.size() && i < 3; ++i) text += (i ? ", " : "") + near[i].second;
-  return text.empty() ? "" : " (¿quiso decir " + text + "?)";
+  return text.empty() ? "" : TrHere(msg::app::scenario::did_you_mean, text);
 }
 
 std::string VariableSuggestion(std::string_view given) {
@@ -66,6 +67,9 @@ struct ScenarioError {
 };
 
 [[noreturn]] void Fail(std::size_t column, std::string message) { throw ScenarioError{column, std::move(message)}; }
+
+// "«TEXT» no es un número finito"
+std::string NotFinite(std::string_view text) { return TrHere(msg::app::scenario::not_finite, text); }
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -113,10 +117,11 @@ std::vector<std::string> StationNames() {
   return names;
 }
 
-double Value(std::string_view line, std::string_view text, const char* what) {
-  if (text.empty()) Fail(ColumnOf(line, text), std::string("falta ") + what);
+// `what` names the value for its message ("el valor").
+double Value(std::string_view line, std::string_view text, TextId what) {
+  if (text.empty()) Fail(ColumnOf(line, text), TrHere(msg::app::scenario::missing, TrHere(what)));
   const auto v = ParseFiniteNumber(text);
-  if (!v) Fail(ColumnOf(line, text), "«" + std::string(text) + "» no es un número finito");
+  if (!v) Fail(ColumnOf(line, text), NotFinite(text));
   return *v;
 }
 
@@ -124,7 +129,7 @@ double Value(std::string_view line, std::string_view text, const char* what) {
 void NamedSetting(Action& a, std::string_view line, std::string_view name, std::string_view value) {
   const std::size_t col = ColumnOf(line, name);
   if (name == "GenDamping") {
-    const double d = Value(line, value, "el valor");
+    const double d = Value(line, value, msg::app::noun::value);
     if (auto why = CheckCommand(SetGeneratorDamping{d})) Fail(ColumnOf(line, value), "GenDamping: " + *why);
     a.command = SetGeneratorDamping{d};
     return;
@@ -132,16 +137,15 @@ void NamedSetting(Action& a, std::string_view line, std::string_view name, std::
   const NamedControl* c = FindControlSetting(name);
   if (!c) {
     if (FindVariable(name))
-      Fail(col, "ningún control fija «" + std::string(name) +
-                    "»: es una variable del modelo, no un ajuste del operador (vea «calda controls»)");
-    Fail(col, "«" + std::string(name) + "» no es un ajuste del operador" + Suggestion(name, SettingNames()));
+      Fail(col, TrHere(msg::app::scenario::no_control_sets, name));
+    Fail(col, TrHere(msg::app::scenario::not_a_setting, name, Suggestion(name, SettingNames())));
   }
-  if (value.empty()) Fail(ColumnOf(line, value), "falta el valor tras «=»");
+  if (value.empty()) Fail(ColumnOf(line, value), TrHere(msg::app::scenario::no_value_after_equals));
   a.namedPanel = c->panel;
   a.control = c->control;
   if (c->kind == NamedControl::Kind::Toggle) {
-    const double v = Value(line, value, "el valor");
-    if (v != 0.0 && v != 1.0) Fail(ColumnOf(line, value), std::string(name) + " es 0 (AUTO) o 1 (MAN), no «" + std::string(value) + "»");
+    const double v = Value(line, value, msg::app::noun::value);
+    if (v != 0.0 && v != 1.0) Fail(ColumnOf(line, value), TrHere(msg::app::scenario::toggle_values, name, value));
     a.toggleVar = FindVariable(name);
     a.toggleTo = static_cast<int>(v);
     return;
@@ -153,15 +157,15 @@ void NamedSetting(Action& a, std::string_view line, std::string_view name, std::
 void PanelControl(Action& a, std::string_view line, std::string_view target, std::optional<std::string_view> value) {
   const auto colon = target.find(':');
   a.panel = std::string(Trim(target.substr(0, colon)));
-  if (a.panel.empty()) Fail(ColumnOf(line, target), "falta el panel antes de «:»");
+  if (a.panel.empty()) Fail(ColumnOf(line, target), TrHere(msg::app::scenario::no_panel_before_colon));
   const std::string_view id = Trim(target.substr(colon + 1));
   const auto n = ParseFiniteNumber(id);
   if (!n || *n != std::floor(*n) || *n < 0 || *n > 1e6)
     Fail(id.empty() ? ColumnOf(line, target) + colon + 1 : ColumnOf(line, id),
-         "«" + std::string(id) + "» no es un número de control");
+         TrHere(msg::app::run::not_a_control, id));
   a.control = static_cast<int>(*n);
   if (value) {
-    if (value->empty()) Fail(ColumnOf(line, *value), "falta el valor tras «=»");
+    if (value->empty()) Fail(ColumnOf(line, *value), TrHere(msg::app::scenario::no_value_after_equals));
     a.value = std::string(*value);
   }
 }
@@ -170,36 +174,35 @@ std::size_t FaultIndex(std::string_view id, std::size_t column) {
   if (const auto f = FindFault(id)) return *f;
   std::vector<std::string> names;
   for (const FaultDef& f : kFaults) names.emplace_back(f.id);
-  Fail(column, "no existe la falla «" + std::string(id) + "»" + Suggestion(id, names) + " (vea «calda faults»)");
+  Fail(column, TrHere(msg::app::scenario::no_such_fault, id, Suggestion(id, names)));
 }
 
 // falla ID MODE [VALUE [ritmo R]] [rampa R] [durante D] [inicio T]
 template <class Column>
 InsertMalfunction Malfunction(std::string_view line, const std::vector<Word>& words, Column col) {
-  constexpr const char* kForm =
-      "se esperaba «falla ID atascada», «falla ID a POSICIÓN ritmo R», «falla ID sesgo V», «falla ID deriva V», "
-      "«falla ID congelada» o «falla ID pérdida P», con «rampa R», «durante D» o «inicio T» si hacen falta";
+  const std::string kForm = TrHere(msg::app::scenario::fault_form);
   if (words.size() < 3) Fail(col(words.front()), kForm);
   ::Malfunction m;
   m.fault = FaultIndex(words[1].text, col(words[1]));
   const std::string_view mode = words[2].text;
   std::size_t next = 3;
-  auto number = [&](const char* what) {
-    if (next >= words.size()) Fail(col(words[next - 1]) + words[next - 1].text.size(), std::string("falta ") + what);
+  auto number = [&](TextId what) {
+    if (next >= words.size())
+      Fail(col(words[next - 1]) + words[next - 1].text.size(), TrHere(msg::app::scenario::missing, TrHere(what)));
     return Value(line, words[next++].text, what);
   };
   const auto named = ModeOfWord(mode);
   if (!named) Fail(col(words[2]), kForm);
   m.mode = *named;
   if (m.mode == FaultMode::Driven) {
-    m.value = number("la posición");
+    m.value = number(msg::app::noun::position);
     if (next >= words.size() || words[next].text != "ritmo")
       Fail(next < words.size() ? col(words[next]) : col(words[next - 1]) + words[next - 1].text.size(),
-           "falta «ritmo R» (señal por segundo) tras la posición");
+           TrHere(msg::app::scenario::no_rate));
     ++next;
-    m.rate = number("el ritmo");
+    m.rate = number(msg::app::noun::rate);
   } else if (m.mode == FaultMode::Bias || m.mode == FaultMode::Drift || m.mode == FaultMode::Loss) {
-    m.value = number(m.mode == FaultMode::Loss ? "el porcentaje" : "el valor");
+    m.value = number(m.mode == FaultMode::Loss ? msg::app::noun::percentage : msg::app::noun::value);
   }
   std::vector<std::string_view> seen;
   while (next < words.size()) {
@@ -208,11 +211,13 @@ InsertMalfunction Malfunction(std::string_view line, const std::vector<Word>& wo
                                    : key.text == "durante" ? &::Malfunction::duration
                                    : key.text == "inicio"  ? &::Malfunction::start
                                                            : nullptr;
-    if (!field) Fail(col(key), "sobra «" + std::string(key.text) + "»: tras la falla van «rampa R», «durante D» o «inicio T»");
+    if (!field) Fail(col(key), TrHere(msg::app::scenario::extra_after_fault, key.text));
     if (std::find(seen.begin(), seen.end(), key.text) != seen.end())
-      Fail(col(key), "«" + std::string(key.text) + "» aparece más de una vez");
+      Fail(col(key), TrHere(msg::app::scenario::twice, key.text));
     seen.push_back(key.text);
-    m.*field = number(key.text == "inicio" ? "el inicio" : key.text == "rampa" ? "la rampa" : "la duración");
+    m.*field = number(key.text == "inicio"  ? msg::app::noun::start
+                      : key.text == "rampa" ? msg::app::noun::ramp
+                                            : msg::app::noun::duration);
   }
   if (auto why = CheckMalfunction(m)) Fail(col(words[1]), *why);
   return InsertMalfunction{m};
@@ -224,34 +229,34 @@ void ParseActionText(Action& a, std::string_view line, std::string_view rest) {
   const Word& first = words.front();
   if (const auto eq = rest.find('='); eq != std::string_view::npos) {
     const std::string_view lhs = Trim(rest.substr(0, eq)), value = Trim(rest.substr(eq + 1));
-    if (lhs.empty()) Fail(ColumnOf(line, rest) + eq, "falta lo que se fija antes de «=»");
+    if (lhs.empty()) Fail(ColumnOf(line, rest) + eq, TrHere(msg::app::scenario::nothing_before_equals));
     if (lhs.find(':') != std::string_view::npos) return PanelControl(a, line, lhs, value);
-    if (Words(lhs).size() > 1) Fail(ColumnOf(line, lhs), "se esperaba un nombre antes de «=», no «" + std::string(lhs) + "»");
+    if (Words(lhs).size() > 1) Fail(ColumnOf(line, lhs), TrHere(msg::app::scenario::one_name_before_equals, lhs));
     return NamedSetting(a, line, lhs, value);
   }
   const std::size_t restCol = ColumnOf(line, rest);
   auto col = [&](const Word& w) { return w.column + restCol - 1; };
   if (first.text == "fin") {
-    if (words.size() > 1) Fail(col(words[1]), "«fin» va solo");
+    if (words.size() > 1) Fail(col(words[1]), TrHere(msg::app::scenario::end_alone));
     a.end = true;
     return;
   }
   if (first.text == "prueba") {
     // prueba N inicio T [lazos L,L]: the test armed on the plant as it is
     if (words.size() < 4 || words[2].text != "inicio" || (words.size() != 4 && (words.size() != 6 || words[4].text != "lazos")))
-      Fail(col(first), "se esperaba «prueba N inicio T» o «prueba N inicio T lazos 1,3»");
+      Fail(col(first), TrHere(msg::app::scenario::test_form));
     ArmTestOnPlant arm{0, 0.0, {}};
-    const double n = Value(line, words[1].text, "la prueba");
-    if (n != 1.0 && n != 2.0) Fail(col(words[1]), "solo existen las pruebas 1 y 2");
+    const double n = Value(line, words[1].text, msg::app::noun::test);
+    if (n != 1.0 && n != 2.0) Fail(col(words[1]), TrHere(msg::app::scenario::tests_are));
     arm.test = static_cast<int>(n);
-    arm.start = Value(line, words[3].text, "el inicio");
+    arm.start = Value(line, words[3].text, msg::app::noun::start);
     if (words.size() == 6) {
       std::string_view loops = words[5].text;
       std::size_t at = 0;
       while (at <= loops.size()) {
         const std::size_t comma = std::min(loops.find(',', at), loops.size());
         const auto l = ParseFiniteNumber(loops.substr(at, comma - at));
-        if (!l || (*l != 1 && *l != 2 && *l != 3)) Fail(col(words[5]) + at, "los lazos adaptables son 1, 2 y 3");
+        if (!l || (*l != 1 && *l != 2 && *l != 3)) Fail(col(words[5]) + at, TrHere(msg::app::scenario::loops_are));
         arm.loops[static_cast<std::size_t>(*l) - 1] = 1;
         at = comma + 1;
       }
@@ -261,7 +266,7 @@ void ParseActionText(Action& a, std::string_view line, std::string_view rest) {
     return;
   }
   if (first.text == "reconocer") {
-    if (words.size() != 2) Fail(col(first), "se esperaba «reconocer todas» o «reconocer ALARMA»");
+    if (words.size() != 2) Fail(col(first), TrHere(msg::app::scenario::acknowledge_form));
     if (words[1].text == "todas") {
       a.command = AcknowledgeAlarm{0};
       return;
@@ -274,14 +279,14 @@ void ParseActionText(Action& a, std::string_view line, std::string_view rest) {
       }
       names.emplace_back(kAlarms[i].name);
     }
-    Fail(col(words[1]), "no existe la alarma «" + std::string(words[1].text) + "»" + Suggestion(words[1].text, names));
+    Fail(col(words[1]), TrHere(msg::app::scenario::no_such_alarm, words[1].text, Suggestion(words[1].text, names)));
   }
   if (first.text == "falla") {
     a.command = Malfunction(line, words, col);
     return;
   }
   if (first.text == "quitar-falla") {
-    if (words.size() != 2) Fail(col(first), "se esperaba «quitar-falla FALLA» o «quitar-falla todas»");
+    if (words.size() != 2) Fail(col(first), TrHere(msg::app::scenario::clear_form));
     if (words[1].text == "todas") {
       a.command = ClearMalfunction{0, true};
       return;
@@ -290,17 +295,18 @@ void ParseActionText(Action& a, std::string_view line, std::string_view rest) {
     return;
   }
   if (first.text == "SUBIR" || first.text == "BAJAR") {
-    if (words.size() != 2) Fail(col(first), std::string(first.text) + " lleva el nombre de una estación: " + std::string(first.text) + " AirCtrl");
+    if (words.size() != 2) Fail(col(first), TrHere(msg::app::scenario::station_form, first.text));
     const Word& station = words[1];
     const NamedControl* c = FindStationButton(station.text, first.text == "SUBIR");
-    if (!c) Fail(col(station), "no existe la estación «" + std::string(station.text) + "» con " + std::string(first.text) + Suggestion(station.text, StationNames()));
+    if (!c)
+      Fail(col(station), TrHere(msg::app::scenario::no_such_station, station.text, first.text,
+                                Suggestion(station.text, StationNames())));
     a.namedPanel = c->panel;
     a.control = c->control;
     return;
   }
   if (words.size() > 1)
-    Fail(col(words[1]),
-         "se esperaba una sola acción: PANEL:CONTROL[=VALOR], NOMBRE = VALOR, SUBIR|BAJAR ESTACIÓN o CALLBACK_DE_MENU");
+    Fail(col(words[1]), TrHere(msg::app::scenario::one_action));
   if (first.text.find(':') != std::string_view::npos) return PanelControl(a, line, first.text, std::nullopt);
   a.menuCallback = std::string(first.text);  // checked against the menu once the panels are loaded
 }
@@ -324,18 +330,18 @@ constexpr SetUp kSetUps[] = {
 void CheckSetUp(std::string_view word, std::string_view value, std::size_t col) {
   auto number = [&] {
     const auto v = ParseFiniteNumber(value);
-    if (!v) Fail(col, "«" + std::string(value) + "» no es un número finito");
+    if (!v) Fail(col, NotFinite(value));
     return *v;
   };
   if (word == "op") {
     const double v = number();
-    if (v != 100.0 && v != 77.5) Fail(col, "los puntos de operación son 100, 77.5 y «ninguno» (sin preparación)");
+    if (v != 100.0 && v != 77.5) Fail(col, TrHere(msg::app::scenario::points_are));
   } else if (word == "test") {
     const double v = number();
-    if (v != 1.0 && v != 2.0) Fail(col, "solo existen las pruebas 1 (100 % a 77.5 %) y 2 (77.5 % a 50 %)");
+    if (v != 1.0 && v != 2.0) Fail(col, TrHere(msg::app::run::tests_are));
   } else if (word == "test-start") {
     if (auto why = CheckValue(*RuleOf(SetTestStart{number()}), number())) Fail(col, *why);
-    if (number() > kMaxRunTime) Fail(col, "supera el máximo de 1e9 s de tiempo simulado");
+    if (number() > kMaxRunTime) Fail(col, TrHere(msg::app::run::too_large));
   } else if (word == "test-loops") {
     std::vector<double> seen;
     std::size_t at = 0;
@@ -343,15 +349,16 @@ void CheckSetUp(std::string_view word, std::string_view value, std::size_t col) 
       const std::size_t comma = std::min(value.find(',', at), value.size());
       const std::string_view item = value.substr(at, comma - at);
       const auto n = ParseFiniteNumber(item);
-      if (!n || (*n != 1 && *n != 2 && *n != 3)) Fail(col + at, "«" + std::string(Trim(item)) + "» no es un lazo adaptable (1, 2 o 3)");
-      if (std::find(seen.begin(), seen.end(), *n) != seen.end()) Fail(col + at, "el lazo " + std::string(Trim(item)) + " aparece más de una vez");
+      if (!n || (*n != 1 && *n != 2 && *n != 3)) Fail(col + at, TrHere(msg::app::run::not_a_loop, Trim(item)));
+      if (std::find(seen.begin(), seen.end(), *n) != seen.end())
+        Fail(col + at, TrHere(msg::app::run::loop_twice, Trim(item)));
       seen.push_back(*n);
       at = comma + 1;
     }
   } else if (word == "until") {
     const double v = number();
-    if (v < 0) Fail(col, "el tiempo no puede ser negativo");
-    if (v > kMaxRunTime) Fail(col, "supera el máximo de 1e9 s de tiempo simulado");
+    if (v < 0) Fail(col, TrHere(msg::app::run::time_negative));
+    if (v > kMaxRunTime) Fail(col, TrHere(msg::app::run::too_large));
   } else if (word == "generator-damping") {
     if (auto why = CheckCommand(SetGeneratorDamping{number()})) Fail(col, *why);
   }
@@ -367,16 +374,16 @@ void ParseLine(Scenario& sc, std::string_view line, int number, const std::strin
   const std::size_t firstCol = ColumnOf(line, first.text);
   for (const SetUp& su : kSetUps) {
     if (first.text != su.word) continue;
-    if (words.size() < 2) Fail(firstCol + first.text.size(), "falta el valor de «" + std::string(su.word) + "»");
+    if (words.size() < 2) Fail(firstCol + first.text.size(), TrHere(msg::app::scenario::no_value_of, su.word));
     const std::string_view value = Trim(body.substr(words[1].text.data() - body.data()));
-    if (sc.*su.field) Fail(firstCol, "«" + std::string(su.word) + "» aparece más de una vez");
+    if (sc.*su.field) Fail(firstCol, TrHere(msg::app::scenario::twice, su.word));
     if (su.word == "op" && value == "ninguno") {
       sc.noSetUp = true;
       sc.op = std::string(value);
       return;
     }
     if (su.word != "ic" && su.word != "test-loops" && words.size() > 2)
-      Fail(ColumnOf(line, words[2].text), "sobra «" + std::string(words[2].text) + "»");
+      Fail(ColumnOf(line, words[2].text), TrHere(msg::app::scenario::extra, words[2].text));
     CheckSetUp(su.word, value, ColumnOf(line, value));
     sc.*su.field = std::string(value);
     if (su.word == "ic") sc.icWhere = path + ":" + std::to_string(number) + ":" + std::to_string(ColumnOf(line, value));
@@ -384,19 +391,18 @@ void ParseLine(Scenario& sc, std::string_view line, int number, const std::strin
   }
   const auto t = ParseFiniteNumber(first.text);
   if (!t) {
-    Fail(firstCol, "se esperaba el tiempo de la acción (s) o una línea de preparación (ic, op, test, test-start, "
-                   "test-loops, until, generator-damping), no «" + std::string(first.text) + "»");
+    Fail(firstCol, TrHere(msg::app::scenario::expected_time, first.text));
   }
-  if (*t < 0) Fail(firstCol, "el tiempo no puede ser negativo");
-  if (*t > kMaxRunTime) Fail(firstCol, "el tiempo supera el máximo de 1e9 s de tiempo simulado");
-  if (words.size() < 2) Fail(firstCol + first.text.size(), "falta la acción tras el tiempo");
+  if (*t < 0) Fail(firstCol, TrHere(msg::app::run::time_negative));
+  if (*t > kMaxRunTime) Fail(firstCol, TrHere(msg::app::run::time_too_large));
+  if (words.size() < 2) Fail(firstCol + first.text.size(), TrHere(msg::app::scenario::no_action_after_time));
   const std::string_view rest = Trim(body.substr(first.text.size()));
   Action a;
   a.time = *t;
   a.tick = std::lround(*t / kTick);
   a.text = std::string(first.text) + " " + std::string(rest);
   a.logText = std::string(rest);
-  a.origin = path + ":" + std::to_string(number) + ":" + std::to_string(ColumnOf(line, rest)) + ": «" + a.text + "»";
+  a.origin = TrHere(msg::app::scenario::origin, path, number, ColumnOf(line, rest), a.text);
   ParseActionText(a, line, rest);
   sc.actions.push_back(std::move(a));
 }
@@ -413,7 +419,7 @@ std::variant<Scenario, std::string> ParseScenario(std::string_view text, const s
     const std::string_view line = text.substr(start, end - start);
     ++number;
     try {
-      if (line.find('\0') != std::string_view::npos) Fail(line.find('\0') + 1, "el archivo no es de texto");
+      if (line.find('\0') != std::string_view::npos) Fail(line.find('\0') + 1, TrHere(msg::app::scenario::not_text));
       ParseLine(sc, line, number, path);
     } catch (const ScenarioError& e) {
       return path + ":" + std::to_string(number) + ":" + std::to_string(e.column) + ": " + e.message;
@@ -422,19 +428,19 @@ std::variant<Scenario, std::string> ParseScenario(std::string_view text, const s
     start = end + 1;
   }
   if (sc.noSetUp && (sc.ic || sc.test))
-    return path + ": «op ninguno» no va con " + (sc.ic ? "«ic»" : "«test»") + ": sin preparación, las líneas eligen el punto";
+    return path + ": " + TrHere(msg::app::scenario::no_setup_with, sc.ic ? "ic" : "test");
   return sc;
 }
 
 std::variant<Scenario, std::string> ReadScenario(const std::string& path) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return "--scenario: «" + path + "» es un directorio";
+  if (std::filesystem::is_directory(path, ec)) return TrHere(msg::app::scenario::is_directory, path);
   std::ifstream in(path, std::ios::binary);
-  if (!in) return "--scenario: no se puede leer «" + path + "»";
+  if (!in) return TrHere(msg::app::scenario::cannot_read, path);
   std::ostringstream text;
   text << in.rdbuf();
   constexpr std::size_t kLargest = 16 << 20;  // a scenario is a few lines; a big file is another thing
-  if (text.str().size() > kLargest) return "--scenario: «" + path + "» es demasiado grande para un escenario";
+  if (text.str().size() > kLargest) return TrHere(msg::app::scenario::too_large, path);
   return ParseScenario(text.str(), path);
 }
 
@@ -442,21 +448,21 @@ std::variant<Action, std::string> ParseScenarioAction(std::string_view text) {
   std::size_t column = 0;
   auto parsed = ParseScenarioAction(text, column);
   if (auto* why = std::get_if<std::string>(&parsed))
-    return "«" + std::string(Trim(text)) + "», columna " + std::to_string(column) + ": " + *why;
+    return TrHere(msg::app::scenario::action_column, Trim(text), column, *why);
   return parsed;
 }
 
 std::variant<Action, std::string> ParseScenarioAction(std::string_view text, std::size_t& column) {
   const std::string line(Trim(text));
   try {
-    if (line.empty()) Fail(1, "falta la acción");
-    if (line.find('#') != std::string::npos) Fail(line.find('#') + 1, "una acción no lleva comentarios");
+    if (line.empty()) Fail(1, TrHere(msg::app::scenario::no_action));
+    if (line.find('#') != std::string::npos) Fail(line.find('#') + 1, TrHere(msg::app::scenario::no_comments));
     Action a;
     a.text = line;
     a.logText = line;
-    a.origin = "«" + line + "»";
+    a.origin = TrHere(msg::app::scenario::quoted, line);
     ParseActionText(a, line, line);
-    if (a.end) Fail(1, "«fin» solo termina un escenario");
+    if (a.end) Fail(1, TrHere(msg::app::scenario::end_ends_scenario));
     return a;
   } catch (const ScenarioError& e) {
     column = e.column;

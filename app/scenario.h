@@ -42,7 +42,8 @@ std::variant<Scenario, std::string> ParseScenario(std::string_view text, const s
 std::variant<Scenario, std::string> ReadScenario(const std::string& path);
 
 // The names `given` could have been meant as, when it is none of `known`: those that differ by the
-// fewest letters (case aside), at most three, as " (¿quiso decir A, B?)"; empty when none is near.
+// fewest letters (case aside), at most three, as " (¿quiso decir A, B?)" in the process's language;
+// empty when none is near.
 std::string Suggestion(std::string_view given, const std::vector<std::string>& known);
 
 // The same among the catalogue's variables.

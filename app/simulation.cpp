@@ -33,7 +33,7 @@ std::string Seconds(double t) {
 void TakeLines(std::ostringstream& err, std::vector<std::pair<std::string, std::string>>& notices) {
   std::istringstream lines(err.str());
   for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) notices.emplace_back(TrHere(msg::py::notice::warning), line);
+    if (!line.empty()) notices.emplace_back(TrHere(msg::app::sim::notice), line);
   err.str("");
 }
 
@@ -88,7 +88,8 @@ void Simulation::actions() {
       ended_ = true;
       break;
     }
-    if (auto why = RunActionNow(a, s, kFromScenario, err)) notices_.emplace_back(TrHere(msg::py::notice::refused), *why);
+    if (auto why = RunActionNow(a, s, kFromScenario, err))
+      notices_.emplace_back(TrHere(msg::app::sim::action_refused), *why);
   }
 }
 
@@ -103,7 +104,7 @@ bool Simulation::tickOnce() {
 }
 
 long Simulation::step(long n) {
-  if (n < 0) throw SimulationError("el número de pasos no puede ser negativo");
+  if (n < 0) throw SimulationError(TrHere(msg::app::sim::steps_negative));
   long done = 0;
   while (done < n && !stopped()) {
     tickOnce();
@@ -114,25 +115,24 @@ long Simulation::step(long n) {
 
 Trend Simulation::run(double until, const std::vector<std::string>& vars, std::optional<double> every) {
   Sim& s = sim();
-  if (!std::isfinite(until)) throw SimulationError("until: el tiempo debe ser un número finito de segundos");
-  if (until > kMaxRunTime) throw SimulationError("until: supera el máximo de 1e9 s de tiempo simulado");
+  if (!std::isfinite(until)) throw SimulationError(TrHere(msg::app::sim::until_not_finite));
+  if (until > kMaxRunTime) throw SimulationError("until: " + TrHere(msg::app::run::too_large));
   const long untilTicks = Ticks(until);
   if (untilTicks < ticks_)
-    throw SimulationError("until: t = " + Seconds(until) + " ya pasó: la simulación está en t = " + Seconds(s.SimTime));
+    throw SimulationError(TrHere(msg::app::sim::until_passed, Seconds(until), Seconds(s.SimTime)));
   long everyTicks = 0;
   if (every) {
     const double e = *every;
-    if (!std::isfinite(e) || e > kMaxRunTime) throw SimulationError("every: debe ser un número finito de segundos");
+    if (!std::isfinite(e) || e > kMaxRunTime) throw SimulationError(TrHere(msg::app::sim::every_not_finite));
     everyTicks = Ticks(e);
     if (everyTicks < 1 || std::fabs(static_cast<double>(everyTicks) * kTick - e) > 1e-9 * std::max(1.0, e))
-      throw SimulationError("every: " + ShortestText(e) + " s no es un múltiplo positivo del paso de 0.1 s");
+      throw SimulationError("every: " + TrHere(msg::app::run::not_a_tick_multiple, ShortestText(e)));
   }
   std::vector<const CatalogueEntry*> columns{FindVariable("SimTime")};
   for (const std::string& name : vars) {
     const CatalogueEntry* c = FindVariable(name);
     if (!c)
-      throw SimulationError("la variable «" + name + "» no está en el catálogo" + VariableSuggestion(name) +
-                            " (vea calda.catalogue())");
+      throw SimulationError(TrHere(msg::app::sim::no_such_variable, name, VariableSuggestion(name)));
     if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
   }
   const TrendCsv trend(columns, s);
@@ -153,14 +153,13 @@ Trend Simulation::run(double until, const std::vector<std::string>& vars, std::o
 double Simulation::get(const std::string& name) const {
   const CatalogueEntry* c = FindVariable(name);
   if (!c)
-    throw SimulationError("la variable «" + name + "» no está en el catálogo" + VariableSuggestion(name) +
-                          " (vea calda.catalogue())");
+    throw SimulationError(TrHere(msg::app::sim::no_such_variable, name, VariableSuggestion(name)));
   return c->read(*run_.console);
 }
 
 void Simulation::set(const std::string& name, double value) {
   if (name.find_first_of(" =:#\t") != std::string::npos)
-    throw SimulationError("«" + name + "» no es el nombre de un ajuste del operador");
+    throw SimulationError(TrHere(msg::app::sim::not_a_setting_name, name));
   apply(name + " = " + ShortestText(value));
 }
 
@@ -183,12 +182,11 @@ void Simulation::scenario(const std::string& path) {
   if (auto* why = std::get_if<std::string>(&read)) throw SimulationError(*why);
   Scenario& sc = std::get<Scenario>(read);
   if (sc.ic || sc.op || sc.test || sc.testStart || sc.testLoops || sc.until || sc.generatorDamping || sc.noSetUp)
-    throw SimulationError(path + ": la simulación ya está preparada: sus líneas de preparación (ic, op, test, "
-                                 "until, ...) van en Simulation(scenario=...)");
+    throw SimulationError(path + ": " + TrHere(msg::app::sim::already_set_up));
   Sim& s = sim();
   for (Action& a : sc.actions) {
     if (auto why = CheckActionOnPanels(a, s)) throw SimulationError(*why);
-    if (a.tick < ticks_) throw SimulationError(a.where() + ": la simulación ya está en t = " + Seconds(s.SimTime));
+    if (a.tick < ticks_) throw SimulationError(a.where() + ": " + TrHere(msg::app::sim::already_at, Seconds(s.SimTime)));
   }
   // after the actions already scheduled for the same tick
   std::vector<Action> merged(pending_.begin() + static_cast<std::ptrdiff_t>(next_), pending_.end());

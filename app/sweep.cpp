@@ -24,6 +24,7 @@
 #include "console/control_names.h"
 #include "console/trend_csv.h"
 #include "core/number_text.h"
+#include "core/text.h"
 
 namespace app {
 namespace {
@@ -94,19 +95,18 @@ struct BadMatrix {
 std::vector<Scenario> ParseMatrix(std::istream& in, const std::string& path,
                                   std::vector<std::string>& header) {
   std::string line;
-  if (!std::getline(in, line)) throw BadMatrix{"--matrix " + path + ": el archivo está vacío"};
+  if (!std::getline(in, line)) throw BadMatrix{TrHere(msg::app::sweep::empty, path)};
   if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a byte-order mark: not part of the header
   bool open = false;
   header = CsvFields(line, &open);
-  if (open) throw BadMatrix{"--matrix " + path + ", línea 1: una comilla sin cerrar"};
+  if (open) throw BadMatrix{TrHere(msg::app::sweep::open_quote, path, 1)};
   for (std::string& h : header) {
     h.erase(0, h.find_first_not_of(' '));
     h.erase(h.find_last_not_of(' ') + 1);
     if (std::find(std::begin(kOptionColumns), std::end(kOptionColumns), h) == std::end(kOptionColumns))
-      throw BadMatrix{"--matrix " + path + ": la columna «" + h +
-                      "» no es una opción de calda run (op, ic, scenario, test, test-start, test-loops, until, every, at)"};
+      throw BadMatrix{TrHere(msg::app::sweep::not_an_option, path, h)};
     if (h != "at" && std::count(header.begin(), header.end(), h) > 1)
-      throw BadMatrix{"--matrix " + path + ": la columna «" + h + "» aparece más de una vez"};
+      throw BadMatrix{TrHere(msg::app::sweep::column_twice, path, h)};
   }
   std::vector<Scenario> rows;
   int lineNo = 1;
@@ -116,12 +116,9 @@ std::vector<Scenario> ParseMatrix(std::istream& in, const std::string& path,
     Scenario sc;
     sc.row = static_cast<int>(rows.size()) + 1;
     sc.cells = CsvFields(line, &open);
-    if (open)
-      throw BadMatrix{"--matrix " + path + ", línea " + std::to_string(lineNo) + ": una comilla sin cerrar"};
+    if (open) throw BadMatrix{TrHere(msg::app::sweep::open_quote, path, lineNo)};
     if (sc.cells.size() != header.size())
-      throw BadMatrix{"--matrix " + path + ", línea " + std::to_string(lineNo) + ": tiene " +
-                      std::to_string(sc.cells.size()) + " campos y el encabezado " +
-                      std::to_string(header.size())};
+      throw BadMatrix{TrHere(msg::app::sweep::fields, path, lineNo, sc.cells.size(), header.size())};
     RunOptions& o = sc.options;
     for (std::size_t i = 0; i < header.size(); ++i) {
       const std::string& v = sc.cells[i];
@@ -149,9 +146,9 @@ std::vector<Scenario> ParseMatrix(std::istream& in, const std::string& path,
 }
 
 std::vector<Scenario> ReadMatrix(const std::string& path, std::vector<std::string>& header) {
-  if (auto why = CheckInput(path)) throw BadMatrix{"--matrix: no se puede leer «" + path + "»: " + *why};
+  if (auto why = CheckInput(path)) throw BadMatrix{TrHere(msg::app::sweep::cannot_read_why, path, *why)};
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw BadMatrix{"--matrix: no se puede leer «" + path + "»"};
+  if (!in) throw BadMatrix{TrHere(msg::app::sweep::cannot_read, path)};
   return ParseMatrix(in, path, header);
 }
 
@@ -168,10 +165,10 @@ std::vector<Scenario> Shard(std::vector<Scenario> rows, const std::optional<std:
     n = std::stoi(shard->substr(slash + 1), &used);
     if (used != shard->size() - slash - 1) throw 0;
   } catch (...) {
-    throw BadMatrix{"--shard: «" + *shard + "» debe ser i/N, por ejemplo 2/8"};
+    throw BadMatrix{TrHere(msg::app::sweep::shard_form, *shard)};
   }
   if (n < 1 || i < 1 || i > n)
-    throw BadMatrix{"--shard " + *shard + ": la porción debe estar entre 1 y N, con N ≥ 1"};
+    throw BadMatrix{TrHere(msg::app::sweep::shard_range, *shard)};
   std::vector<Scenario> mine;
   for (Scenario& sc : rows)
     if ((sc.row - 1) % n == i - 1) mine.push_back(std::move(sc));
@@ -206,14 +203,9 @@ Summary Run(PreparedRun& run, Trend* series = nullptr) {
   // a marked loop without a model is unmarked when the test starts (and keeps its mode)
   for (int n = 1; n <= 3; ++n) {
     if (!marked[n - 1]) continue;
-    std::string part = std::to_string(n);
-    if (s.SimTime < s.TestStartTime) {
-      part += " no (la corrida terminó antes del inicio de la prueba)";
-    } else if (s.loop(n).InTest == 0) {
-      part += " no (sin modelo identificado al inicio de la prueba)";
-    } else {
-      part += " sí";
-    }
+    const std::string part = s.SimTime < s.TestStartTime ? TrHere(msg::app::sweep::ended_before_test, n)
+                             : s.loop(n).InTest == 0     ? TrHere(msg::app::sweep::no_model, n)
+                                                         : TrHere(msg::app::sweep::took_part, n);
     sum.participation += (sum.participation.empty() ? "" : "; ") + part;
   }
   for (const AdaptiveLoop& L : s.KREV) {
@@ -230,7 +222,7 @@ Summary Run(PreparedRun& run, Trend* series = nullptr) {
   } else if (!run.refused.empty()) {
     // the run went on, but not as the row asked: the first refused action, on one line
     sum.status = "refused: " + run.refused.front();
-    if (run.refused.size() > 1) sum.status += " (y " + std::to_string(run.refused.size() - 1) + " más)";
+    if (run.refused.size() > 1) sum.status += TrHere(msg::app::sweep::more_refused, run.refused.size() - 1);
     for (char& c : sum.status)
       if (c == '\n') c = ' ';
   }
@@ -334,7 +326,7 @@ std::variant<SweepMatrix, std::string> ReadSweepMatrix(std::istream& in, const s
       Resolve(sc.options, matrixDir, dir);
       auto prepared = PrepareRun(sc.options);
       if (auto* why = std::get_if<std::string>(&prepared))
-        throw BadMatrix{"--matrix " + source + ", fila " + std::to_string(sc.row) + ": " + *why};
+        throw BadMatrix{TrHere(msg::app::sweep::row, source, sc.row, *why)};
       m.rows.push_back(std::move(sc.cells));
     }
   } catch (const BadMatrix& e) {
@@ -356,11 +348,11 @@ std::variant<SweepRowResult, std::string> RunSweepRow(const std::vector<std::str
   std::vector<std::string> h;
   std::vector<Scenario> rows;
   try {
-    rows = ParseMatrix(in, "(fila)", h);
+    rows = ParseMatrix(in, TrHere(msg::app::sweep::a_row), h);
   } catch (const BadMatrix& e) {
     return e.message;
   }
-  if (rows.size() != 1) return std::string("se esperaba una fila de la matriz");
+  if (rows.size() != 1) return TrHere(msg::app::sweep::one_row);
   RunOptions& o = rows.front().options;
   Resolve(o, matrixDir, icDir.empty() ? DefaultIcDir() : icDir);
   if (!vars.empty()) {
@@ -415,10 +407,10 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
         [] {});
     for (std::size_t i = 0; i < rows.size(); ++i)
       if (refusal[i])
-        throw BadMatrix{"--matrix " + o.matrix + ", fila " + std::to_string(rows[i].row) + ": " + *refusal[i]};
-    if (o.jobs < 0) throw BadMatrix{"--jobs: debe ser 0 (uno por núcleo) o más"};
+        throw BadMatrix{TrHere(msg::app::sweep::row, o.matrix, rows[i].row, *refusal[i])};
+    if (o.jobs < 0) throw BadMatrix{TrHere(msg::app::sweep::jobs)};
     if (o.out != "-") {
-      if (auto why = CheckOutput(o.out)) throw BadMatrix{"--out: no se puede escribir «" + o.out + "»: " + *why};
+      if (auto why = CheckOutput(o.out)) throw BadMatrix{TrHere(msg::app::output::cannot_write, "--out", o.out, *why)};
       if (auto why = SameFileRefusal({{"--out", o.out}}, {{"--matrix", o.matrix}})) throw BadMatrix{*why};
     }
   } catch (const BadMatrix& e) {
@@ -461,7 +453,7 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
   if (o.out != "-") {
     file.emplace(o.out);
     if (!file->error().empty()) {
-      err << "calda sweep: --out: no se puede escribir «" << o.out << "»: " << file->error() << "\n";
+      err << "calda sweep: " << TrHere(msg::app::output::cannot_write, "--out", o.out, file->error()) << "\n";
       return kExitBadInput;
     }
   }
@@ -478,7 +470,7 @@ int RunSweep(const SweepOptions& o, std::ostream& out, std::ostream& err) {
   }
   if (file) {
     if (const std::string why = file->finish(); !why.empty()) {
-      err << "calda sweep: no se pudo escribir «" << o.out << "»: " << why << "\n";
+      err << "calda sweep: " << TrHere(msg::app::sweep::not_written, o.out, why) << "\n";
       return kExitBadInput;
     }
   }

@@ -14,9 +14,10 @@ struct Result {
   std::string out;
 };
 
-// Runs calda with the arguments through the shell; stderr is folded into the output.
+// Runs calda with the arguments through the shell, its messages in Spanish whatever the shell's
+// language; stderr is folded into the output.
 Result Calda(const std::string& args) {
-  const std::string command = std::string(CALDA_BINARY) + " " + args + " 2>&1";
+  const std::string command = std::string(CALDA_BINARY) + " --lang es " + args + " 2>&1";
   FILE* p = popen(command.c_str(), "r");
   std::string out;
   std::array<char, 4096> buf;

@@ -38,7 +38,7 @@ TEST_F(Parts, AProgramWithoutThemRunsAndRefusesWhatNeedsThem) {
   // the program alone, copied where no part is beside it
   const fs::path alone = dir_ / "calda";
   fs::copy_file(CALDA_BINARY, alone);
-  const std::string calda = "'" + alone.string() + "'";
+  const std::string calda = "'" + alone.string() + "' --lang es";  // its messages in Spanish, whatever the shell's
 
   const Result run = Shell(calda + " run --until 2 --csv '" + (dir_ / "a.csv").string() + "'");
   EXPECT_EQ(run.status, 0) << run.out;
@@ -61,7 +61,7 @@ TEST_F(Parts, APartThatIsNotOneIsRefusedSayingSo) {
   const fs::path alone = dir_ / "calda";
   fs::copy_file(CALDA_BINARY, alone);
   fs::copy_file(CALDA_BINARY, dir_ / "calda-mat.so");  // an ELF file, but no part
-  const Result r = Shell("'" + alone.string() + "' run --until 2 --mat '" + (dir_ / "a.mat").string() + "'");
+  const Result r = Shell("'" + alone.string() + "' --lang es run --until 2 --mat '" + (dir_ / "a.mat").string() + "'");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("no se pudo cargar el escritor de archivos MAT"), std::string::npos) << r.out;
 }

@@ -139,7 +139,8 @@ TEST(Readme, EveryExampleRunsAndDoesWhatItsTextSays) {
     const Check c = ParseCheck(check);
     for (const std::string& command : commands) {
       if (command.rfind("build/default/calda ", 0) != 0) continue;
-      const std::string shell = "cd '" + dir.string() + "' && '" + CALDA_BINARY + "' " +
+      // the README shows the program's Spanish output, whatever the language of the shell
+      const std::string shell = "cd '" + dir.string() + "' && '" + CALDA_BINARY + "' --lang es " +
                                 command.substr(std::string("build/default/calda ").size()) + " > out.txt 2> err.txt";
       const int raw = std::system(shell.c_str());
       ASSERT_TRUE(WIFEXITED(raw)) << command;
