@@ -103,7 +103,8 @@ async function menuAction(cb) {
   return answered(api.menu(cb)).then(data => {
     if (cb === 'PauseFun' && running && data && isNum(data.simTime) && isNum(clickedAt)) {
       const past = data.simTime - clickedAt;
-      toast(past >= 0.05 ? t('web.pause.at_late', data.simTime, past) : t('web.pause.at', data.simTime), 'info');
+      const at = data.simTime.toFixed(1);
+      toast(past >= 0.05 ? t('web.pause.at_late', at, past.toFixed(1)) : t('web.pause.at', at), 'info');
     }
     return data;
   });

@@ -250,7 +250,7 @@ export function showLimit(el, run) {
     what.className = 'lb-what';
     const parts = [];
     if (lim.name) parts.push(`${lim.name} = ${isNum(lim.value) ? String(Number(lim.value.toPrecision(6))) : lim.value ?? '—'}`);
-    if (isNum(lim.time)) parts.push(t('web.limit.at', lim.time, formatClock(lim.time)));
+    if (isNum(lim.time)) parts.push(t('web.limit.at', lim.time.toFixed(1), formatClock(lim.time)));
     what.textContent = parts.join(' ');
     main.append(what);
     if (lim.reason) {

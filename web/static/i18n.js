@@ -195,9 +195,6 @@ export function english(key, spanish) {
   return pattern === undefined ? spanish : fill(pattern);
 }
 
-// A variable's meaning in the page's language.
-export const meaning = (name, spanish) => english('cat.' + name, spanish);
-
 // The panels and the menu as the page shows them: in English the labels, captions, units, titles,
 // selector items, traces and menu names the English table has, the resource file's elsewhere. The
 // resource file's own words stay beside them (ctl.es, item.menuEs), for what the page recognises a
