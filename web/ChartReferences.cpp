@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view kSetPoint = "Punto de ajuste";
+constexpr TextId kSetPoint = msg::web::chart::set_point;
 
 double Sp1(const Sim& s) { return s.loop(1).SP; }  // psi: feedwater valve pressure drop
 double Sp2(const Sim& s) { return s.loop(2).SP; }  // psia: main-steam pressure
@@ -17,7 +17,7 @@ const std::array<ChartReferenceDef, 9> kChartReferences = {{
     // the governor's speed set-point, rad/s
     {&PanelHandles::TurbinePanel, 38, kSetPoint, [](const Sim& s) { return s.p.SP_SpeedCtrlUnit; }},
     // the load demand in MW (5.0 = 600 MW)
-    {&PanelHandles::TurbinePanel, 40, "Demanda de carga", [](const Sim& s) { return plant::kMWPerDemand * s.p.SP_LoadCtrlUnit; }},
+    {&PanelHandles::TurbinePanel, 40, msg::web::chart::load_demand, [](const Sim& s) { return plant::kMWPerDemand * s.p.SP_LoadCtrlUnit; }},
     {&PanelHandles::KREV1Panel, 26, kSetPoint, Sp1},
     {&PanelHandles::KREV2Panel, 32, kSetPoint, Sp2},
     {&PanelHandles::KREV3Panel, 26, kSetPoint, Sp3},

@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "console/Sim.h"
+#include "core/text.h"
 
 struct ChartReferenceDef {
   int PanelHandles::*panel;
   int control;
-  std::string_view label;  // the trace's name in the legend and in an exported chart
+  TextId label;  // the trace's name in the legend and in an exported chart
   double (*value)(const Sim&);
 };
 

@@ -24,6 +24,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text.h"
+
 namespace web {
 
 std::string CookieValue(const std::string& header, std::string_view name) {
@@ -188,8 +190,10 @@ Head ReadHead(std::string_view head, const std::string& key) {
 }
 
 // An answer of the door's own, before any worker sees the request.
-std::string DoorAnswer(int status, const char* reason, const std::string& message) {
-  const std::string body = nlohmann::json{{"error", message}}.dump();
+std::string DoorAnswer(int status, const char* reason, const Text& message) {
+  nlohmann::json j{{"error", message.es()}};
+  if (message.en() != message.es()) j["error_en"] = message.en();
+  const std::string body = j.dump();
   return "HTTP/1.1 " + std::to_string(status) + " " + reason +
          "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
          "\r\nContent-Type: application/json; charset=utf-8\r\nX-Content-Type-Options: nosniff\r\n"
@@ -432,15 +436,15 @@ struct Gate::Impl {
       if (end == std::string::npos) {
         c.scanned = c.in.size() > 2 ? c.in.size() - 2 : 0;
         if (c.in.size() >= kMaxHead)
-          return refuse(c, 431, "Request Header Fields Too Large", "la cabecera de la petición es demasiado larga");
+          return refuse(c, 431, "Request Header Fields Too Large", Tr(msg::web::door::header_long));
         if (c.peerDone) return close(c);
         return;
       }
       c.headEnd = end + 3;
       if (c.headEnd > kMaxHead)
-        return refuse(c, 431, "Request Header Fields Too Large", "la cabecera de la petición es demasiado larga");
+        return refuse(c, 431, "Request Header Fields Too Large", Tr(msg::web::door::header_long));
       const Head h = ReadHead(std::string_view(c.in).substr(0, c.headEnd), key);
-      if (!key.empty() && !h.keyGiven) return refuse(c, 401, "Unauthorized", kKeyRefused);
+      if (!key.empty() && !h.keyGiven) return refuse(c, 401, "Unauthorized", Tr(msg::web::key::refused));
       if (h.odd || h.length > Gate::kMaxBody) {
         // the routes refuse it without reading its body, and the connection ends with that answer
         c.requestEnd = c.headEnd;
@@ -471,7 +475,7 @@ struct Gate::Impl {
   }
 
   // Answers from the door and closes: the request never reaches a worker.
-  void refuse(Conn& c, int status, const char* reason, const std::string& message) {
+  void refuse(Conn& c, int status, const char* reason, const Text& message) {
     const std::string answer = DoorAnswer(status, reason, message);
     reserve(answer.size(), true);
     c.out.append(answer);
@@ -607,10 +611,8 @@ struct Gate::Impl {
       if (a != Admit::Yes) {
         const std::string answer =
             a == Admit::TooManyHere
-                ? DoorAnswer(429, "Too Many Requests",
-                             "demasiadas conexiones desde su dirección: cierre alguna y vuelva a intentarlo")
-                : DoorAnswer(503, "Service Unavailable",
-                             "el servidor tiene demasiadas conexiones abiertas: vuelva a intentarlo en unos segundos");
+                ? DoorAnswer(429, "Too Many Requests", Tr(msg::web::door::too_many_here))
+                : DoorAnswer(503, "Service Unavailable", Tr(msg::web::door::too_many));
         [[maybe_unused]] const ssize_t n = ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         ::close(fd);
         continue;
@@ -681,7 +683,7 @@ struct Gate::Impl {
     for (std::uint64_t id : late) {
       Conn& c = *conns.at(id);
       if (c.state == Conn::State::Reading)
-        refuse(c, 408, "Request Timeout", "la petición no llegó completa a tiempo");
+        refuse(c, 408, "Request Timeout", Tr(msg::web::door::timeout));
       else
         close(c);
     }

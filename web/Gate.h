@@ -21,8 +21,6 @@ namespace web {
 
 // The access key: in the X-Calda-Token header, the `token` parameter of the URL or this cookie.
 inline constexpr const char* kTokenCookie = "calda_clave";
-inline constexpr const char* kKeyRefused =
-    "falta la clave de acceso o no es la correcta (vea la URL que calda imprimió)";
 
 // The value of cookie `name` in a Cookie header ("a=1; b=2"), or empty.
 std::string CookieValue(const std::string& header, std::string_view name);

@@ -5,13 +5,13 @@
 
 namespace web {
 
-std::variant<Json, std::string> ReadObject(std::string_view body) {
+std::variant<Json, Text> ReadObject(std::string_view body) {
   Json j = Json::parse(body, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return std::string("el cuerpo no es un objeto JSON válido");
+  if (j.is_discarded() || !j.is_object()) return Tr(msg::web::request::not_object);
   return j;
 }
 
-std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const Json& j) {
+std::variant<CommitRequest, Text> ReadCommit(const ui::Runtime& ui, const Json& j) {
   auto fitsInt = [](const Json& v) {
     if (!v.is_number_integer()) return false;
     if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
@@ -19,9 +19,8 @@ std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const
     return n >= INT_MIN && n <= INT_MAX;
   };
   if (!j.contains("panel") || !j.contains("control") || !fitsInt(j["control"]))
-    return std::string("se requieren «panel» (número o nombre) y «control» (número entero)");
-  if (j["panel"].is_number() && !fitsInt(j["panel"]))
-    return "no hay ningún panel " + j["panel"].dump();
+    return Tr(msg::web::request::commit_fields);
+  if (j["panel"].is_number() && !fitsInt(j["panel"])) return Tr(msg::web::request::no_panel, j["panel"].dump());
   CommitRequest r;
   const Json& p = j["panel"];
   if (p.is_number_integer()) {
@@ -29,7 +28,7 @@ std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const
   } else if (p.is_string() && ui.panelHandle(p.get<std::string>()) > 0) {
     r.panel = ui.panelHandle(p.get<std::string>());
   } else {
-    return "no hay ningún panel " + p.dump();
+    return Tr(msg::web::request::no_panel, p.dump());
   }
   r.control = j["control"].get<int>();
   if (j.contains("value") && !j["value"].is_null()) {
@@ -41,17 +40,15 @@ std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const
     } else if (v.is_string()) {
       r.input = v.get<std::string>();
     } else {
-      return std::string("«value» debe ser un número o un texto");
+      return Tr(msg::web::request::value_kind);
     }
   }
   return r;
 }
 
-std::variant<std::string, std::string> ReadMenu(const Json& j) {
-  if (!j.contains("callback") || !j["callback"].is_string())
-    return std::variant<std::string, std::string>(
-        std::in_place_index<1>, "se requiere «callback», el nombre de la función de la opción de menú");
-  return std::variant<std::string, std::string>(std::in_place_index<0>, j["callback"].get<std::string>());
+std::variant<std::string, Text> ReadMenu(const Json& j) {
+  if (!j.contains("callback") || !j["callback"].is_string()) return Tr(msg::web::request::menu_callback);
+  return j["callback"].get<std::string>();
 }
 
 }  // namespace web

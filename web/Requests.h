@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/text.h"
 #include "ui/Runtime.h"
 
 namespace web {
@@ -15,7 +16,7 @@ namespace web {
 using Json = nlohmann::json;
 
 // A request's body as a JSON object, or the reason it is not one: every body is read here, once.
-std::variant<Json, std::string> ReadObject(std::string_view body);
+std::variant<Json, Text> ReadObject(std::string_view body);
 
 struct CommitRequest {
   int panel = 0;
@@ -24,10 +25,10 @@ struct CommitRequest {
 };
 
 // {"panel": handle or name, "control": id, "value": number | text | bool (optional)}: the action,
-// or the reason (Spanish) the body does not describe one.
-std::variant<CommitRequest, std::string> ReadCommit(const ui::Runtime& ui, const Json& body);
+// or the reason the body does not describe one.
+std::variant<CommitRequest, Text> ReadCommit(const ui::Runtime& ui, const Json& body);
 
 // {"callback": name}: the menu item's callback, or the reason the body does not name one.
-std::variant<std::string, std::string> ReadMenu(const Json& body);
+std::variant<std::string, Text> ReadMenu(const Json& body);
 
 }  // namespace web

@@ -16,6 +16,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -154,10 +155,68 @@ const char* TypeName(ui::DataType t) {
 Json Number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 // A text for the pages: `key` in Spanish, and `key_en` in English where it differs (each page
-// shows the one of its language).
+// shows the one of its language). What comes in one language only (a name, what a file or another
+// part of the program wrote) goes as it is.
 void SetText(Json& j, const std::string& key, const Text& t) {
   j[key] = t.es();
   if (t.en() != t.es()) j[key + "_en"] = t.en();
+}
+void SetText(Json& j, const std::string& key, std::string_view same) { j[key] = same; }
+
+// A reason from another part of the program as a Text, whether it comes as one or in one language.
+[[maybe_unused]] Text AsText(const Text& t) { return t; }
+Text AsText(std::string same) { return Text(std::move(same)); }
+
+// A text another part of the program gives in Spanish (the resource file's labels, the engine's
+// alarms and faults) with its English from the table's entry `key` when there is one.
+Text WithEnglish(std::string_view spanish, const std::string& key) {
+  const std::optional<TextId> id = FindText(key);
+  if (!id) return Text(std::string(spanish));
+  return Text(std::string(spanish), FillPattern(Pattern(*id, Lang::en), {}, Lang::en));
+}
+
+// A unit as the pages show it: the units that are words (a level, a signal) in each language, the
+// others (psia, lb/s, °R) as they are.
+Text UnitText(std::string_view unit) {
+  for (TextId id : {msg::web::unit::level, msg::web::unit::signal})
+    if (unit == Pattern(id, Lang::es)) return Tr(id);
+  return Text(std::string(unit));
+}
+
+// What this server writes into a saved state (its origin, a description), in the process's
+// language as every file; and such a text read back, in both languages when it is one of those.
+constexpr TextId kSavedTexts[] = {msg::web::ic::origin::page, msg::web::ic::origin::recording,
+                                  msg::web::ic::recording_description};
+std::string Saved(TextId id) { return TrHere(id); }
+Text SavedText(const std::string& written) {
+  for (TextId id : kSavedTexts)
+    for (Lang lang : kLangs)
+      if (written == TrIn(lang, id)) return Tr(id);
+  return Text(written);
+}
+
+// A fault's system and what it is, in both languages.
+void FaultTexts(Json& j, const FaultDef& f) {
+  SetText(j, "system", Tr(f.system));
+  SetText(j, "text", Tr(f.text));
+}
+
+// Every text the page shows of its own ("web."), in both languages, and the English of the panels'
+// labels ("uir.") and the catalogue's meanings ("cat."), whose Spanish the page has from the
+// resource file and the catalogue: {"es": {key: pattern}, "en": {key: pattern}}.
+std::string TextsJson() {
+  Json es = Json::object(), en = Json::object();
+  for (std::size_t i = 0; i < TextCount(); ++i) {
+    const TextId id{static_cast<std::uint16_t>(i)};
+    const std::string key(KeyOf(id));
+    if (key.starts_with("web.") && !key.starts_with("web.term.")) {
+      es[key] = Pattern(id, Lang::es);
+      en[key] = Pattern(id, Lang::en);
+    } else if (key.starts_with("uir.") || key.starts_with("cat.")) {
+      en[key] = Pattern(id, Lang::en);
+    }
+  }
+  return Json{{"es", std::move(es)}, {"en", std::move(en)}}.dump();
 }
 
 Json PopupJson(const ui::Popup& p) {
@@ -392,7 +451,7 @@ class Session {
             names.push_back(t < static_cast<int>(c.traceDefs.size()) ? c.traceDefs[t].name : c.label);
           j["traceNames"] = std::move(names);
           const ChartReferenceDef* ref = FindChartReference(s_, h, c.id);
-          if (ref) j["reference"] = ref->label;
+          if (ref) SetText(j, "reference", Tr(ref->label));
           const auto history = static_cast<std::size_t>(c.history);
           j["points"] = Points(ui, h, c, history, history, ref != nullptr);
         }
@@ -419,11 +478,39 @@ class Session {
   }
 
   // One tick while paused; the reason otherwise.
-  std::optional<std::string> step() {
+  std::optional<Text> step() {
     const auto refused = Perform(s_, StepRun{});
-    LogAction(s_, kFromPage, "paso", refused ? refused->text : Text());
-    if (refused) return refused->text.here();
+    log(Tr(msg::web::action::step), refused ? refused->text : Text());
+    if (refused) return refused->text;
     return std::nullopt;
+  }
+
+  // ---- the action log's words of this server's own (on the simulation thread) ----
+
+  // Logs an action of a page's in the words of `action` (the log keeps the Spanish; a scenario
+  // written from it has them), remembering both languages for the pages' list of the log.
+  void log(const Text& action, const Text& refusal) {
+    LogAction(s_, kFromPage, action.es(), refusal);
+    remember(action, refusal);
+  }
+  // The action just logged (the last of the log) was said with these texts.
+  void remember(const Text& action, const Text& refusal) {
+    const ActionLog& log = s_.actions;
+    if (log.records.empty() || (action.en() == action.es() && refusal.en() == refusal.es())) return;
+    logged_[log.total - 1] = {log.records.back().action, action, refusal};
+    while (logged_.size() > ActionLog::kKept) logged_.erase(logged_.begin());
+  }
+  // The action log's record `n` as a page reads it: its action and refusal in both languages where
+  // this server said them (a record of another run under the same number keeps its one language).
+  Json recordJson(std::uint64_t n, const ActionRecord& r) const {
+    Json j{{"n", n}, {"tick", r.tick}, {"t", r.time}};
+    SetText(j, "source", SourceText(r.source));
+    const auto it = logged_.find(n);
+    const bool ours = it != logged_.end() && it->second.spanish == r.action;
+    if (ours) SetText(j, "action", it->second.action);
+    else SetText(j, "action", r.action);
+    SetText(j, "refusal", r.refusal);
+    return j;
   }
 
   // The simulation was put back to another state (an initial condition loaded, a backtrack): the
@@ -494,7 +581,7 @@ class Session {
   struct WatchedMode {
     int Plant::*station = nullptr;  // a conventional loop's mode: 0 AUTO, 1 MAN
     int loop = 0;                   // else adaptive loop 1..3: 1 identification .. 5 manual
-    std::string name;               // what the mark calls it
+    Text name;                      // what the mark calls it
     Json panels;                    // the panels whose charts show its marks
     int last = 0;
   };
@@ -503,29 +590,48 @@ class Session {
     return w.station ? s_.p.*w.station : static_cast<int>(s_.loop(w.loop).Mode);
   }
 
-  static std::string ModeName(const WatchedMode& w, int mode) {
-    if (w.station) return mode == 0 ? "AUTO" : "MAN";
-    const char* name = AdaptiveModeName(mode);
-    return name ? name : "modo " + std::to_string(mode);
+  static Text ModeName(const WatchedMode& w, int mode) {
+    if (w.station) return Text(mode == 0 ? "AUTO" : "MAN");
+    static constexpr TextId kNames[] = {msg::web::loop::mode::identification, msg::web::loop::mode::adaptive,
+                                        msg::web::loop::mode::fixed, msg::web::loop::mode::pid,
+                                        msg::web::loop::mode::manual};
+    if (mode >= AdaptiveMode::Identification && mode <= AdaptiveMode::Manual) return Tr(kNames[mode - 1]);
+    return Tr(msg::web::loop::mode_number, mode);
   }
 
-  // Every loop with a mode: the ten stations that have one (named after their mode switch,
-  // "Modo del controlador de aire" gives "Controlador de aire"), and the adaptive loops, whose
-  // marks go on their own panel, the evaluation panel and the plant panel of what they measure.
+  // The station a mode switch's label names: "Modo del controlador de aire" gives "Controlador de
+  // aire", "Air controller mode" "Air controller"; a label of another form, whole.
+  static std::string StationName(std::string label) {
+    if (label.rfind("Modo del ", 0) == 0) label = label.substr(9);
+    for (std::string_view prefix : {"Mode of the ", "Mode of "})
+      if (label.rfind(prefix, 0) == 0) label = label.substr(prefix.size());
+    constexpr std::string_view kSuffix = " mode";
+    if (label.size() > kSuffix.size() && label.ends_with(kSuffix)) label.resize(label.size() - kSuffix.size());
+    if (!label.empty() && label[0] >= 'a' && label[0] <= 'z') label[0] = static_cast<char>(label[0] - 'a' + 'A');
+    return label;
+  }
+
+  // Every loop with a mode: the ten stations that have one (named after their mode switch), and the
+  // adaptive loops, whose marks go on their own panel, the evaluation panel and the plant panel of
+  // what they measure.
   void watchList() {
     for (const StationControls& sc : kStationControls) {
       const StationDef& def = Station(sc.id);
       if (!def.mode || !sc.modeCtl) continue;
       const ui::ControlDef* sw = s_.ui.controlDef(s_.*sc.panel, sc.modeCtl);
-      std::string name = sw ? sw->label : std::string(def.loop);
-      if (name.rfind("Modo del ", 0) == 0) name = name.substr(9);
-      if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+      Text name(std::string(def.loop));
+      if (sw) {
+        const ui::PanelDef* panel = s_.ui.panelDef(s_.*sc.panel);
+        const Text label = WithEnglish(sw->label, "uir." + (panel ? panel->name : std::string()) + "." +
+                                                      std::to_string(sc.modeCtl) + ".label");
+        name = Text(StationName(label.es()), StationName(label.en()));
+      }
       watched_.push_back({def.mode, 0, std::move(name), Json::array({s_.*sc.panel}), 0});
     }
     const int own[] = {s_.KREV1Panel, s_.KREV2Panel, s_.KREV3Panel};
     const int plant[] = {s_.FeedWtrPanel, s_.SteamPanel, s_.SuperHtrPanel};
     for (int n = 1; n <= 3; ++n)
-      watched_.push_back({nullptr, n, "Lazo adaptable " + std::to_string(n),
+      watched_.push_back({nullptr, n, Tr(msg::web::mark::adaptive_loop, n),
                           Json::array({own[n - 1], s_.EvalPanel, plant[n - 1]}), 0});
     for (WatchedMode& w : watched_) w.last = modeOf(w);
   }
@@ -539,7 +645,8 @@ class Session {
       if (m == w.last) continue;
       w.last = m;
       if (s_.SimRunning != 1) continue;
-      Json mark{{"t", s_.SimTime}, {"text", w.name + " → " + ModeName(w, m)}, {"panels", w.panels}};
+      Json mark{{"t", s_.SimTime}, {"panels", w.panels}};
+      SetText(mark, "text", Tr(msg::web::mark::mode_change, w.name, ModeName(w, m)));
       marks_.push_back(mark);
       newMarks_.push_back(std::move(mark));
       while (marks_.size() > kMarksKept) marks_.pop_front();
@@ -566,9 +673,11 @@ class Session {
       Json defs = Json::array();
       for (std::size_t i = 0; i < kAlarmCount; ++i) {
         const AlarmDef& d = kAlarms[i];
-        defs.push_back({{"n", i + 1}, {"name", d.name}, {"text", TrIn(Lang::es, d.text)}, {"unit", d.unit},
-                        {"priority", d.priority}, {"sense", d.sense == AlarmSense::High ? "high" : "low"},
-                        {"limit", d.limit}});
+        Json def{{"n", i + 1}, {"name", d.name}, {"priority", d.priority},
+                 {"sense", d.sense == AlarmSense::High ? "high" : "low"}, {"limit", d.limit}};
+        SetText(def, "text", Tr(d.text));
+        SetText(def, "unit", UnitText(d.unit));
+        defs.push_back(std::move(def));
       }
       a["defs"] = std::move(defs);
     }
@@ -620,8 +729,9 @@ class Session {
     }
     run["loops"] = std::move(loops);
     if (s_.limitStop) {
-      run["limit"] = {{"name", s_.limitStop->name}, {"value", Number(s_.limitStop->value)},
-                      {"time", s_.limitStop->time}, {"reason", s_.limitStop->reason.es()}};
+      Json limit{{"name", s_.limitStop->name}, {"value", Number(s_.limitStop->value)}, {"time", s_.limitStop->time}};
+      SetText(limit, "reason", s_.limitStop->reason);
+      run["limit"] = std::move(limit);
     } else {
       run["limit"] = nullptr;
     }
@@ -652,17 +762,30 @@ class Session {
   std::optional<RecordingStart> recording_;
   std::optional<std::string> recorded_;  // the last recording, as a scenario
   std::string recordedDate_;
+  struct Logged {
+    std::string spanish;  // the record's action, as the log keeps it
+    Text action, refusal;
+  };
+  std::map<std::uint64_t, Logged> logged_;  // by the record's number
 };
 
 // ---- requests ----
 
-// An answer with its reason. Text that came with the request (a path, a Host) may not be UTF-8:
-// it is shown with replacement characters, never as a failure of the answer.
-void Error(httplib::Response& res, int status, const std::string& message) {
+// An answer with its reason, in both languages ("error", "error_en"). Text that came with the
+// request (a path, a Host) may not be UTF-8: it is shown with replacement characters, never as a
+// failure of the answer.
+void Error(httplib::Response& res, int status, const Text& message) {
   res.status = status;
-  res.set_content(Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace),
-                  "application/json; charset=utf-8");
+  Json j = Json::object();
+  SetText(j, "error", message);
+  res.set_content(j.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
 }
+// a reason another part of the program gives in one language
+void Error(httplib::Response& res, int status, std::string_view message) {
+  Error(res, status, Text(std::string(message)));
+}
+
+void NotAnswering(httplib::Response& res) { Error(res, 503, Tr(msg::web::server::not_answering)); }
 
 void Ok(httplib::Response& res) { res.set_content(R"({"ok":true})", "application/json; charset=utf-8"); }
 
@@ -681,12 +804,6 @@ std::optional<T> Ask(Session& session, std::function<T()> job) {
   return answer.get();
 }
 
-std::string Fixed1(double v) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
-}
-
 // A page's commit as --at writes it, without the time: PANEL:CONTROL=VALUE, or PANEL:CONTROL.
 std::string CommitText(const ui::Runtime& ui, const CommitRequest& c) {
   const ui::PanelDef* def = ui.panelDef(c.panel);
@@ -699,14 +816,15 @@ std::string CommitText(const ui::Runtime& ui, const CommitRequest& c) {
 // What an operator action did, for its answer.
 struct Outcome {
   int status = 200;     // 400 not taken, 409 dimmed by then, 200 otherwise
-  std::string error;    // for 400 and 409
+  Text error;           // for 400 and 409
   Text refused;         // the simulation's refusal, for 200
   double simTime = 0.0;  // s, when the action ran (a PAUSE: where the run stopped)
   Json popups = Json::array();  // the messages the action raised, for the page that asked
 };
 
-Outcome Answered(Sim& s, const std::optional<std::string>& why) {
-  if (why) return {s.ui.lastRefusal().empty() ? 400 : 409, *why, {}, s.SimTime};
+template <class Why>
+Outcome Answered(Sim& s, const std::optional<Why>& why) {
+  if (why) return {s.ui.lastRefusal().empty() ? 400 : 409, AsText(*why), {}, s.SimTime};
   if (s.lastRefusal) return {200, {}, s.lastRefusal->text, s.SimTime};
   return {200, {}, {}, s.SimTime};
 }
@@ -714,14 +832,15 @@ Outcome Answered(Sim& s, const std::optional<std::string>& why) {
 // A page's action, run on the simulation thread in its turn: `action(sim)` gives the runtime's
 // reason when it did not take it. The answer also carries the simulation's refusal and the messages
 // the action raised, for that page alone; what it changed is published to every page at once.
-// `text` names the action in the action log.
+// `text` names the action in the action log (which keeps its Spanish).
 template <class F>
-std::optional<Outcome> PageAction(Session& session, std::string text, F action) {
+std::optional<Outcome> PageAction(Session& session, Text text, F action) {
   return Ask<Outcome>(session, [&session, action, text]() mutable {
     Sim& s = session.sim();
     Json popups;
-    const std::optional<std::string> why = session.ForThisPage(
-        [&] { return LoggedAction(s, kFromPage, text, [&] { return action(s); }); }, popups);
+    const auto why = session.ForThisPage(
+        [&] { return LoggedAction(s, kFromPage, text.es(), [&] { return action(s); }); }, popups);
+    session.remember(text, why ? AsText(*why) : s.lastRefusal ? s.lastRefusal->text : Text());
     session.publish();
     Outcome o = Answered(s, why);
     o.popups = std::move(popups);
@@ -730,7 +849,7 @@ std::optional<Outcome> PageAction(Session& session, std::string text, F action) 
 }
 
 void Respond(httplib::Response& res, const std::optional<Outcome>& outcome) {
-  if (!outcome) return Error(res, 503, "la simulación no responde");
+  if (!outcome) return NotAnswering(res);
   if (outcome->status != 200) return Error(res, outcome->status, outcome->error);
   Json answer{{"ok", outcome->refused.empty()}, {"simTime", outcome->simTime}};
   if (!outcome->refused.empty()) SetText(answer, "refused", outcome->refused);
@@ -754,11 +873,11 @@ std::string RandomToken() {
 std::optional<Json> ReadBody(const httplib::Request& req, httplib::Response& res) {
   const std::string type = req.get_header_value("Content-Type");
   if (type.rfind("application/json", 0) != 0) {
-    Error(res, 415, "se requiere Content-Type: application/json");
+    Error(res, 415, Tr(msg::web::server::content_type));
     return std::nullopt;
   }
   auto j = ReadObject(req.body);
-  if (auto* why = std::get_if<std::string>(&j)) {
+  if (auto* why = std::get_if<Text>(&j)) {
     Error(res, 400, *why);
     return std::nullopt;
   }
@@ -768,13 +887,12 @@ std::optional<Json> ReadBody(const httplib::Request& req, httplib::Response& res
 // ---- the instructor's functions: initial conditions, backtrack, a test armed on the plant ----
 
 // The reason a name cannot be a file of the library, or nothing.
-std::optional<std::string> IcNameProblem(const std::string& name) {
-  if (name.empty()) return "falta el nombre de la condición inicial";
-  if (name.size() > 80) return "el nombre es demasiado largo (80 caracteres como máximo)";
-  if (name.front() == '.' || name.front() == ' ' || name.back() == ' ') return "el nombre no puede empezar con un punto ni empezar o terminar con un espacio";
+std::optional<Text> IcNameProblem(const std::string& name) {
+  if (name.empty()) return Tr(msg::web::ic::name_missing);
+  if (name.size() > 80) return Tr(msg::web::ic::name_long, 80);
+  if (name.front() == '.' || name.front() == ' ' || name.back() == ' ') return Tr(msg::web::ic::name_edges);
   for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
-      return "el nombre no puede llevar barras ni caracteres de control";
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return Tr(msg::web::ic::name_chars);
   return std::nullopt;
 }
 
@@ -792,22 +910,24 @@ Json KeyValues(const Engine& e) {
 Json StateEntry(const std::string& name, const std::variant<LoadedState, std::string>& read, bool builtin) {
   Json j{{"name", name}, {"builtin", builtin}};
   if (const auto* why = std::get_if<std::string>(&read)) {
-    j["error"] = *why;
+    SetText(j, "error", *why);
     return j;
   }
   const LoadedState& l = std::get<LoadedState>(read);
-  j["info"] = {{"name", l.info.name}, {"description", l.info.description}, {"origin", l.info.origin},
-               {"date", l.info.date}};
+  Json info{{"name", l.info.name}, {"date", l.info.date}};
+  SetText(info, "description", SavedText(l.info.description));
+  SetText(info, "origin", SavedText(l.info.origin));
+  j["info"] = std::move(info);
   j["plant"] = KeyValues(l.state.engine);
   return j;
 }
 
 // Runs `job` on the simulation thread: false, with the answer given (503 when the simulation does
 // not answer, 400 with the reason it refused), unless it went through.
-bool WentThrough(Session& session, httplib::Response& res, std::function<std::optional<std::string>()> job) {
-  const auto why = Ask<std::optional<std::string>>(session, std::move(job));
+bool WentThrough(Session& session, httplib::Response& res, std::function<std::optional<Text>()> job) {
+  const auto why = Ask<std::optional<Text>>(session, std::move(job));
   if (!why) {
-    Error(res, 503, "la simulación no responde");
+    NotAnswering(res);
     return false;
   }
   if (*why) {
@@ -840,7 +960,7 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
       }
       return Json{{"period", bt.period()}, {"keep", bt.keep()}, {"points", std::move(list)}};
     });
-    if (!points) return Error(res, 503, "la simulación no responde");
+    if (!points) return NotAnswering(res);
     res.set_content(Json{{"dir", icDir}, {"builtin", builtin}, {"library", library}, {"backtrack", *points}}
                         .dump(-1, ' ', false, Json::error_handler_t::replace),
                     "application/json; charset=utf-8");
@@ -853,22 +973,22 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     const Json& n = (*body)["name"];
     const Json& d = (*body)["description"];
     if (!n.is_string() || !(d.is_null() || d.is_string()))
-      return Error(res, 400, "se requiere «name» (texto) y, si se da, «description» (texto)");
+      return Error(res, 400, Tr(msg::web::ic::save_fields));
     const std::string name = n.get<std::string>();
     if (auto why = IcNameProblem(name)) return Error(res, 400, *why);
     const fs::path path = fs::path(icDir) / (name + ".calda");
     std::error_code ec;
     if (fs::exists(path, ec) && !(*body).value("replace", false))
-      return Error(res, 409, "ya existe la condición inicial «" + name + "»: elija otro nombre o reemplácela");
+      return Error(res, 409, Tr(msg::web::ic::exists, name));
     auto state = Ask<SimState>(session, [&session, name] {
       SimState st = CaptureState(session.sim());
-      LogAction(session.sim(), kFromPage, "guardar condición inicial «" + name + "»", "");
+      session.log(Tr(msg::web::action::save_ic, name), Text());
       return st;
     });
-    if (!state) return Error(res, 503, "la simulación no responde");
+    if (!state) return NotAnswering(res);
     fs::create_directories(icDir, ec);
-    if (ec) return Error(res, 500, "no se puede crear la biblioteca «" + icDir + "»: " + ec.message());
-    const StateInfo info{name, d.is_string() ? d.get<std::string>() : "", "interfaz del operador", NowUtc()};
+    if (ec) return Error(res, 500, Tr(msg::web::ic::no_library, icDir, ec.message()));
+    const StateInfo info{name, d.is_string() ? d.get<std::string>() : "", Saved(msg::web::ic::origin::page), NowUtc()};
     if (auto why = WriteStateFile(path.string(), *state, info)) return Error(res, 500, *why);
     res.set_content(Json{{"ok", true}, {"simTime", state->engine.SimTime}, {"file", path.string()}}
                         .dump(-1, ' ', false, Json::error_handler_t::replace),
@@ -880,7 +1000,7 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     auto body = ReadBody(req, res);
     if (!body) return;
     const Json& n = (*body)["name"];
-    if (!n.is_string()) return Error(res, 400, "se requiere «name», el nombre de la condición inicial");
+    if (!n.is_string()) return Error(res, 400, Tr(msg::web::ic::load_fields));
     const std::string name = n.get<std::string>();
     if (auto why = IcNameProblem(name)) return Error(res, 400, *why);
     const fs::path path = fs::path(icDir) / (name + ".calda");
@@ -888,26 +1008,26 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     std::error_code ec;
     const bool inLibrary = fs::exists(path, ec);
     const BuiltinState* builtin = FindBuiltinState(name);
-    if (!inLibrary && !builtin) return Error(res, 404, "no existe la condición inicial «" + name + "»");
+    if (!inLibrary && !builtin) return Error(res, 404, Tr(msg::web::ic::not_found, name));
     const Sim like(file);
     auto read = inLibrary ? ReadStateFile(path.string(), like) : ReadBuiltinState(*builtin, like);
     if (auto* why = std::get_if<std::string>(&read)) return Error(res, 400, *why);
     auto loaded = std::make_shared<LoadedState>(std::move(std::get<LoadedState>(read)));
-    const bool done = WentThrough(session, res, [&session, loaded, name]() -> std::optional<std::string> {
+    const bool done = WentThrough(session, res, [&session, loaded, name]() -> std::optional<Text> {
       Sim& s = session.sim();
       session.stopRecording();  // a recording is of one run: it ends where another is put in place
-      if (auto why = RestoreState(s, loaded->state)) return why;
+      if (auto why = RestoreState(s, loaded->state)) return AsText(*why);
       if (s.SimRunning == 1) s.SimPaused = 1;
       s.StopAtTime = 0.0;
-      LogAction(s, kFromPage, "cargar condición inicial «" + name + "»", "");
+      session.log(Tr(msg::web::action::load_ic, name), Text());
       session.backtrack.clear();
       session.restored(s.SimTime, true);
       return std::nullopt;
     });
     if (!done) return;
-    res.set_content(Json{{"ok", true}, {"simTime", loaded->state.engine.SimTime}, {"missing", MissingText(loaded->missing)}}
-                        .dump(-1, ' ', false, Json::error_handler_t::replace),
-                    "application/json; charset=utf-8");
+    Json answer{{"ok", true}, {"simTime", loaded->state.engine.SimTime}};
+    SetText(answer, "missing", MissingText(loaded->missing));
+    res.set_content(answer.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
   });
 
   // back to snapshot {"index"} of the backtrack, paused there
@@ -915,13 +1035,13 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     auto body = ReadBody(req, res);
     if (!body) return;
     const Json& i = (*body)["index"];
-    if (!i.is_number_unsigned()) return Error(res, 400, "se requiere «index», el número de la instantánea");
+    if (!i.is_number_unsigned()) return Error(res, 400, Tr(msg::web::backtrack::index_field));
     const std::size_t index = i.get<std::size_t>();
-    if (WentThrough(session, res, [&session, index]() -> std::optional<std::string> {
+    if (WentThrough(session, res, [&session, index]() -> std::optional<Text> {
           Sim& s = session.sim();
           if (index < session.backtrack.points().size()) session.stopRecording();
-          if (auto why = session.backtrack.goBack(s, index)) return why;
-          LogAction(s, kFromPage, "retroceder a t = " + Fixed1(s.SimTime) + " s", "");
+          if (auto why = session.backtrack.goBack(s, index)) return AsText(*why);
+          session.log(Tr(msg::web::action::back, s.SimTime), Text());
           session.restored(s.SimTime, false);
           return std::nullopt;
         }))
@@ -935,13 +1055,13 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     const Json& p = (*body)["period"];
     const Json& k = (*body)["keep"];
     if (!(p.is_null() || p.is_number()) || !(k.is_null() || k.is_number_unsigned()))
-      return Error(res, 400, "«period» es un número de segundos y «keep» un número de instantáneas");
-    if (WentThrough(session, res, [&session, p, k]() -> std::optional<std::string> {
+      return Error(res, 400, Tr(msg::web::backtrack::settings_fields));
+    if (WentThrough(session, res, [&session, p, k]() -> std::optional<Text> {
           Backtrack& bt = session.backtrack;
           if (p.is_number())
-            if (auto w = bt.setPeriod(p.get<double>())) return w;
+            if (auto w = bt.setPeriod(p.get<double>())) return AsText(*w);
           if (k.is_number_unsigned())
-            if (auto w = bt.setKeep(k.get<std::size_t>())) return w;
+            if (auto w = bt.setKeep(k.get<std::size_t>())) return AsText(*w);
           return std::nullopt;
         }))
       Ok(res);
@@ -955,17 +1075,17 @@ void InstructorRoutes(httplib::Server& svr, Session& session, const std::string&
     const Json& st = (*body)["start"];
     const Json& loops = (*body)["loops"];
     if (!t.is_number_integer() || !st.is_number() || !(loops.is_null() || loops.is_array()))
-      return Error(res, 400, "se requiere «test» (1 o 2), «start» (s) y «loops» (una lista de lazos 1 a 3)");
+      return Error(res, 400, Tr(msg::web::test::arm_fields));
     ArmTestOnPlant arm{t.get<int>(), st.get<double>(), {}};
-    if (!std::isfinite(arm.start)) return Error(res, 400, "«start» debe ser un número finito de segundos");
+    if (!std::isfinite(arm.start)) return Error(res, 400, Tr(msg::web::test::start_finite));
     if (loops.is_array()) {
       for (const Json& l : loops) {
         if (!l.is_number_integer() || l.get<int>() < 1 || l.get<int>() > 3)
-          return Error(res, 400, "«loops» lleva números de lazo adaptable: 1, 2 o 3");
+          return Error(res, 400, Tr(msg::web::test::loops_range));
         arm.loops[l.get<int>() - 1] = 1;
       }
     }
-    Respond(res, PageAction(session, ArmTestText(arm), [arm](Sim& s) -> std::optional<std::string> {
+    Respond(res, PageAction(session, Text(ArmTestText(arm)), [arm](Sim& s) -> std::optional<std::string> {
       Perform(s, arm);
       return std::nullopt;
     }));
@@ -980,10 +1100,10 @@ void RecordingRoutes(httplib::Server& svr, Session& session, const std::string& 
     auto body = ReadBody(req, res);
     if (!body) return;
     const Json& v = (*body)["value"];
-    if (!v.is_number()) return Error(res, 400, "se requiere «value», el amortiguamiento en p.u.");
+    if (!v.is_number()) return Error(res, 400, Tr(msg::web::model::damping_field));
     const double d = v.get<double>();
-    if (auto why = CheckCommand(SetGeneratorDamping{d})) return Error(res, 400, *why);
-    Respond(res, PageAction(session, DampingText(d), [d](Sim& s) -> std::optional<std::string> {
+    if (auto why = CheckCommand(SetGeneratorDamping{d})) return Error(res, 400, AsText(*why));
+    Respond(res, PageAction(session, Text(DampingText(d)), [d](Sim& s) -> std::optional<std::string> {
       Perform(s, SetGeneratorDamping{d});
       return std::nullopt;
     }));
@@ -995,7 +1115,7 @@ void RecordingRoutes(httplib::Server& svr, Session& session, const std::string& 
       const std::string text = req.get_param_value("from");
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), from);
       if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return Error(res, 400, "«from» debe ser un número de acción (un entero de 0 en adelante)");
+        return Error(res, 400, Tr(msg::web::log::from_field));
     }
     auto answer = Ask<Json>(session, [&session, from] {
       const ActionLog& log = session.sim().actions;
@@ -1004,15 +1124,12 @@ void RecordingRoutes(httplib::Server& svr, Session& session, const std::string& 
       std::uint64_t start = std::max(from, first);
       if (log.total - std::min(start, log.total) > kMost) start = log.total - kMost;
       Json records = Json::array();
-      for (std::uint64_t n = start; n < log.total; ++n) {
-        const ActionRecord& r = log.records[static_cast<std::size_t>(n - first)];
-        records.push_back({{"n", n}, {"tick", r.tick}, {"t", r.time}, {"source", r.source}, {"action", r.action},
-                           {"refusal", r.refusal.es()}});
-      }
+      for (std::uint64_t n = start; n < log.total; ++n)
+        records.push_back(session.recordJson(n, log.records[static_cast<std::size_t>(n - first)]));
       return Json{{"total", log.total}, {"first", first}, {"records", std::move(records)},
                   {"recording", session.recording()}, {"recorded", session.recordedScenario().has_value()}};
     });
-    if (!answer) return Error(res, 503, "la simulación no responde");
+    if (!answer) return NotAnswering(res);
     res.set_content(answer->dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
   });
 
@@ -1021,15 +1138,17 @@ void RecordingRoutes(httplib::Server& svr, Session& session, const std::string& 
     auto body = ReadBody(req, res);
     if (!body) return;
     const Json& on = (*body)["on"];
-    if (!on.is_boolean()) return Error(res, 400, "se requiere «on»: true para grabar, false para terminar");
+    if (!on.is_boolean()) return Error(res, 400, Tr(msg::web::record::on_field));
     if (!on.get<bool>()) {
-      auto why = Ask<std::optional<std::string>>(session, [&session] {
-        if (!session.recording()) return std::optional<std::string>("no se está grabando");
+      auto why = Ask<std::optional<Text>>(session, [&session]() -> std::optional<Text> {
+        if (!session.recording()) return Tr(msg::web::record::not_recording);
         auto failed = session.stopRecording();
-        LogAction(session.sim(), kFromPage, "terminar la grabación", failed ? *failed : "");
-        return failed;
+        const Text refusal = failed ? AsText(*failed) : Text();
+        session.log(Tr(msg::web::action::record_stop), refusal);
+        if (failed) return refusal;
+        return std::nullopt;
       });
-      if (!why) return Error(res, 503, "la simulación no responde");
+      if (!why) return NotAnswering(res);
       if (*why) return Error(res, 409, **why);
       return Ok(res);
     }
@@ -1041,33 +1160,35 @@ void RecordingRoutes(httplib::Server& svr, Session& session, const std::string& 
     std::error_code ec;
     for (int k = 2; fs::exists(fs::path(icDir) / (name + ".calda"), ec); ++k) name = name.substr(0, 25) + "-" + std::to_string(k);
     struct Begun {
-      std::optional<std::string> refused;
+      std::optional<Text> refused;
       std::optional<SimState> state;  // to save, when not from the start
     };
     auto begun = Ask<Begun>(session, [&session, name]() -> Begun {
       Sim& s = session.sim();
-      if (session.recording()) return {"ya se está grabando", {}};
+      if (session.recording()) return {Tr(msg::web::record::already), {}};
       bool fresh = s.SimRunning == 0 && s.SimTime == 0.0;
       for (const ActionRecord& r : s.actions.records) fresh = fresh && (!r.refusal.empty() || !IsScenarioAction(r.action, s));
       session.startRecording(fresh ? "" : name);
-      LogAction(s, kFromPage, "grabar la sesión", "");
+      session.log(Tr(msg::web::action::record_start), Text());
       if (fresh) return {};
       return {std::nullopt, CaptureState(s)};
     });
-    if (!begun) return Error(res, 503, "la simulación no responde");
+    if (!begun) return NotAnswering(res);
     if (begun->refused) return Error(res, 409, *begun->refused);
     if (begun->state) {
-      std::optional<std::string> why;
+      std::optional<Text> why;
       fs::create_directories(icDir, ec);
-      if (ec) why = "no se puede crear la biblioteca «" + icDir + "»: " + ec.message();
-      const StateInfo info{name, "Estado al empezar una grabación de la interfaz", "interfaz del operador: grabación", date};
-      if (!why) why = WriteStateFile((fs::path(icDir) / (name + ".calda")).string(), *begun->state, info);
+      if (ec) why = Tr(msg::web::ic::no_library, icDir, ec.message());
+      const StateInfo info{name, Saved(msg::web::ic::recording_description), Saved(msg::web::ic::origin::recording), date};
+      if (!why)
+        if (auto failed = WriteStateFile((fs::path(icDir) / (name + ".calda")).string(), *begun->state, info))
+          why = AsText(*failed);
       if (why) {
         Ask<bool>(session, [&session] {
           session.stopRecording();
           return true;
         });
-        return Error(res, 500, "no se pudo guardar el estado de partida de la grabación: " + *why);
+        return Error(res, 500, Tr(msg::web::record::start_state_failed, *why));
       }
       return res.set_content(Json{{"ok", true}, {"ic", name}}.dump(), "application/json; charset=utf-8");
     }
@@ -1081,8 +1202,8 @@ void RecordingRoutes(httplib::Server& svr, Session& session, const std::string& 
       std::string date;
     };
     auto rec = Ask<Recorded>(session, [&session] { return Recorded{session.recordedScenario(), session.recordedDate()}; });
-    if (!rec) return Error(res, 503, "la simulación no responde");
-    if (!rec->text) return Error(res, 404, "no hay ninguna grabación terminada");
+    if (!rec) return NotAnswering(res);
+    if (!rec->text) return Error(res, 404, Tr(msg::web::record::none));
     std::string stamp;
     for (char c : rec->date)
       if (std::isdigit(static_cast<unsigned char>(c))) stamp += c;
@@ -1118,23 +1239,26 @@ void MalfunctionRoutes(httplib::Server& svr, Session& session) {
         Json modes = Json::array();
         for (FaultMode m : kFaultModes)
           if (Admits(f.kind, m)) modes.push_back(ModeWord(m));
-        catalogue.push_back({{"id", f.id}, {"system", TrIn(Lang::es, f.system)}, {"text", TrIn(Lang::es, f.text)},
-                             {"kind", KindName(f.kind)}, {"modes", modes}, {"lo", f.lo}, {"hi", f.hi},
-                             {"unit", FaultUnit(f)}, {"trip", f.trip ? TrIn(Lang::es, *f.trip) : ""}});
+        Json entry{{"id", f.id}, {"kind", KindName(f.kind)}, {"modes", modes}, {"lo", f.lo}, {"hi", f.hi}};
+        FaultTexts(entry, f);
+        SetText(entry, "unit", UnitText(FaultUnit(f)));
+        SetText(entry, "trip", f.trip ? Tr(*f.trip) : Text());
+        catalogue.push_back(std::move(entry));
       }
       Json active = Json::array();
       for (const Malfunction& m : s.malfunctions.list) {
         const FaultDef& f = kFaults[m.fault];
-        active.push_back({{"id", f.id}, {"system", TrIn(Lang::es, f.system)}, {"text", TrIn(Lang::es, f.text)},
-                          {"mode", ModeWord(m.mode)},
-                          {"value", m.value}, {"rate", m.rate}, {"start", m.start}, {"ramp", m.ramp},
-                          {"duration", m.duration}, {"begun", m.begun}, {"severity", Severity(s, m)},
-                          {"unit", m.mode == FaultMode::Stuck || m.mode == FaultMode::Driven ? "señal" : FaultUnit(f)},
-                          {"line", MalfunctionText(m, m.begun ? m.start : 0.0)}});
+        Json entry{{"id", f.id}, {"mode", ModeWord(m.mode)}, {"value", m.value}, {"rate", m.rate},
+                   {"start", m.start}, {"ramp", m.ramp}, {"duration", m.duration}, {"begun", m.begun},
+                   {"severity", Severity(s, m)}, {"line", MalfunctionText(m, m.begun ? m.start : 0.0)}};
+        FaultTexts(entry, f);
+        SetText(entry, "unit", m.mode == FaultMode::Stuck || m.mode == FaultMode::Driven ? Tr(msg::web::unit::signal)
+                                                                                         : UnitText(FaultUnit(f)));
+        active.push_back(std::move(entry));
       }
       return Json{{"simTime", s.SimTime}, {"catalogue", std::move(catalogue)}, {"active", std::move(active)}};
     });
-    if (!answer) return Error(res, 503, "la simulación no responde");
+    if (!answer) return NotAnswering(res);
     res.set_content(answer->dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
   });
   // {"fault": ID, "mode": "atascada" | "a" | "sesgo" | "deriva" | "congelada" | "pérdida",
@@ -1144,24 +1268,24 @@ void MalfunctionRoutes(httplib::Server& svr, Session& session) {
     if (!body) return;
     const Json& id = (*body)["fault"];
     const Json& mode = (*body)["mode"];
-    if (!id.is_string() || !mode.is_string()) return Error(res, 400, "se requiere «fault» (el nombre de la falla) y «mode»");
+    if (!id.is_string() || !mode.is_string()) return Error(res, 400, Tr(msg::web::fault::fields));
     const auto fault = FindFault(id.get<std::string>());
-    if (!fault) return Error(res, 400, "no existe la falla «" + id.get<std::string>() + "» (vea «calda faults»)");
+    if (!fault) return Error(res, 400, Tr(msg::web::fault::unknown_see, id.get<std::string>()));
     Malfunction m;
     m.fault = *fault;
     const auto named = ModeOfWord(mode.get<std::string>());
-    if (!named) return Error(res, 400, "«mode» es atascada, a, sesgo, deriva, congelada o pérdida");
+    if (!named) return Error(res, 400, Tr(msg::web::fault::mode_words));
     m.mode = *named;
     for (auto [name, field] : {std::pair{"value", &Malfunction::value}, {"rate", &Malfunction::rate},
                                {"start", &Malfunction::start}, {"ramp", &Malfunction::ramp},
                                {"duration", &Malfunction::duration}}) {
       const Json& v = (*body)[name];
       if (v.is_null()) continue;
-      if (!v.is_number()) return Error(res, 400, std::string("«") + name + "» debe ser un número");
+      if (!v.is_number()) return Error(res, 400, Tr(msg::web::fault::number, name));
       m.*field = v.get<double>();
     }
-    if (auto why = CheckMalfunction(m)) return Error(res, 400, *why);
-    Respond(res, PageAction(session, MalfunctionText(m, 0.0), [m](Sim& s) -> std::optional<std::string> {
+    if (auto why = CheckMalfunction(m)) return Error(res, 400, AsText(*why));
+    Respond(res, PageAction(session, Text(MalfunctionText(m, 0.0)), [m](Sim& s) -> std::optional<std::string> {
       Perform(s, InsertMalfunction{m});
       return std::nullopt;
     }));
@@ -1171,14 +1295,14 @@ void MalfunctionRoutes(httplib::Server& svr, Session& session) {
     auto body = ReadBody(req, res);
     if (!body) return;
     const Json& id = (*body)["fault"];
-    if (!id.is_string()) return Error(res, 400, "se requiere «fault», el nombre de la falla o «todas»");
+    if (!id.is_string()) return Error(res, 400, Tr(msg::web::fault::clear_field));
     ClearMalfunction c{0, id.get<std::string>() == "todas"};
     if (!c.all) {
       const auto fault = FindFault(id.get<std::string>());
-      if (!fault) return Error(res, 400, "no existe la falla «" + id.get<std::string>() + "»");
+      if (!fault) return Error(res, 400, Tr(msg::web::fault::unknown, id.get<std::string>()));
       c.fault = *fault;
     }
-    Respond(res, PageAction(session, ClearMalfunctionText(c), [c](Sim& s) -> std::optional<std::string> {
+    Respond(res, PageAction(session, Text(ClearMalfunctionText(c)), [c](Sim& s) -> std::optional<std::string> {
       Perform(s, c);
       return std::nullopt;
     }));
@@ -1195,7 +1319,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
                                                            httplib::Response& res) {
     const std::string host = req.get_header_value("Host");
     if (!hosts.empty() && std::find(hosts.begin(), hosts.end(), host) == hosts.end()) {
-      Error(res, 403, "servidor local: la cabecera Host «" + host + "» no es la de esta interfaz");
+      Error(res, 403, Tr(msg::web::server::bad_host, host));
       return httplib::Server::HandlerResponse::Handled;
     }
     if (needToken) {
@@ -1206,7 +1330,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
       if (inUrl) given = req.get_param_value("token");
       if (given.empty()) given = CookieValue(req.get_header_value("Cookie"), kTokenCookie);
       if (!SameSecret(given, session.token())) {
-        Error(res, 401, kKeyRefused);
+        Error(res, 401, Tr(msg::web::key::refused));
         return httplib::Server::HandlerResponse::Handled;
       }
       if (inUrl)
@@ -1215,11 +1339,11 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     }
     if (req.has_header("Transfer-Encoding")) {
       // a body in chunks would escape the size limit: bodies come with their length
-      Error(res, 411, "se requiere Content-Length: no se admiten cuerpos por trozos");
+      Error(res, 411, Tr(msg::web::server::chunked));
       return httplib::Server::HandlerResponse::Handled;
     }
     if (req.ranges.size() > 1) {
-      Error(res, 416, "se sirve un solo intervalo de bytes por petición");
+      Error(res, 416, Tr(msg::web::server::ranges));
       return httplib::Server::HandlerResponse::Handled;
     }
     res.set_header("Cache-Control", "no-store");
@@ -1229,20 +1353,25 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
       // state changes only from the page's own origin
       const std::string origin = req.get_header_value("Origin");
       if (!origin.empty() && origin != "http://" + host) {
-        Error(res, 403, "origen «" + origin + "» no permitido: solo la página de esta interfaz puede operar la planta");
+        Error(res, 403, Tr(msg::web::server::bad_origin, origin));
         return httplib::Server::HandlerResponse::Handled;
       }
       if (req.get_header_value("Sec-Fetch-Site") == "cross-site") {
-        Error(res, 403, "petición de otro sitio rechazada");
+        Error(res, 403, Tr(msg::web::server::cross_site));
         return httplib::Server::HandlerResponse::Handled;
       }
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
+  // the texts of the page, read once when it opens (the tables are compiled in: they never change)
+  svr.Get("/api/texts", [texts = TextsJson()](const httplib::Request&, httplib::Response& res) {
+    res.set_content(texts, "application/json; charset=utf-8");
+  });
+
   svr.Get("/api/ui", [&session](const httplib::Request&, httplib::Response& res) {
     auto snapshot = session.currentSnapshot();
-    if (!snapshot) return Error(res, 503, "la simulación no responde");
+    if (!snapshot) return NotAnswering(res);
     res.set_content(*snapshot, "application/json; charset=utf-8");
   });
 
@@ -1253,13 +1382,13 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
       std::uint64_t n = 0;
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
       if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return Error(res, 400, "«since» debe ser un número de mensaje (un entero de 0 en adelante)");
+        return Error(res, 400, Tr(msg::web::server::since_field));
       since = n;
     }
     // this worker writes only the head (a body without a length or chunks, that lasts as long as
     // the connection); the streams' thread then writes the messages, so that no worker waits on it
     if (!Gate::StreamFrom(since))
-      return Error(res, 503, "hay demasiados flujos de eventos abiertos: vuelva a intentarlo en unos segundos");
+      return Error(res, 503, Tr(msg::web::server::too_many_streams));
     res.set_content_provider("text/event-stream", [](std::size_t, httplib::DataSink& sink) {
       sink.done();
       return true;
@@ -1273,9 +1402,9 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     auto body = ReadBody(req, res);
     if (!body) return;
     auto commit = ReadCommit(ui, *body);
-    if (auto* why = std::get_if<std::string>(&commit)) return Error(res, 400, *why);
+    if (auto* why = std::get_if<Text>(&commit)) return Error(res, 400, *why);
     CommitRequest c = std::move(std::get<CommitRequest>(commit));
-    Respond(res, PageAction(session, CommitText(ui, c), [c](Sim& s) mutable {
+    Respond(res, PageAction(session, Text(CommitText(ui, c)), [c](Sim& s) mutable {
       return s.ui.commitNow(c.panel, c.control, std::move(c.input));
     }));
   });
@@ -1286,7 +1415,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     auto menu = ReadMenu(*body);
     if (menu.index() == 1) return Error(res, 400, std::get<1>(menu));
     const std::string callback = std::get<0>(menu);
-    Respond(res, PageAction(session, callback, [callback](Sim& s) { return s.ui.pickMenuNow(callback); }));
+    Respond(res, PageAction(session, Text(callback), [callback](Sim& s) { return s.ui.pickMenuNow(callback); }));
   });
 
   // An alarm acknowledged ({"alarm": N}, 1 .. the number of alarms), or all of them ({"alarm": 0}).
@@ -1296,10 +1425,9 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     const Json& n = (*body)["alarm"];
     if (!n.is_number_integer() || n.get<std::int64_t>() < 0 ||
         n.get<std::int64_t>() > static_cast<std::int64_t>(kAlarmCount))
-      return Error(res, 400, "«alarm» debe ser el número de una alarma (1 a " + std::to_string(kAlarmCount) +
-                                 "), o 0 para todas");
+      return Error(res, 400, Tr(msg::web::alarm::ack_field, kAlarmCount));
     const int alarm = static_cast<int>(n.get<std::int64_t>());
-    const std::string text = AcknowledgeText(alarm);
+    const Text text(AcknowledgeText(alarm));
     Respond(res, PageAction(session, text, [alarm](Sim& s) -> std::optional<std::string> {
       Perform(s, AcknowledgeAlarm{alarm});
       return std::nullopt;
@@ -1313,15 +1441,15 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     const Json& until = (*body)["until"];
     const Json& span = (*body)["for"];
     Command c;
-    std::string text;
+    Text text;
     if (until.is_number() && span.is_null()) {
       c = RunUntil{until.get<double>()};
-      text = "correr hasta t = " + Fixed1(until.get<double>()) + " s";
+      text = Tr(msg::web::action::run_until, until.get<double>());
     } else if (span.is_number() && until.is_null()) {
       c = RunFor{span.get<double>()};
-      text = "correr " + Fixed1(span.get<double>()) + " s";
+      text = Tr(msg::web::action::run_for, span.get<double>());
     } else {
-      return Error(res, 400, "se requiere «until» (un tiempo simulado en s) o «for» (una duración en s)");
+      return Error(res, 400, Tr(msg::web::run::fields));
     }
     Respond(res, PageAction(session, text, [c](Sim& s) -> std::optional<std::string> {
       Perform(s, c);
@@ -1340,20 +1468,20 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
                f.get<double>() <= 1000.0) {
       factor = f.get<double>();
     } else {
-      return Error(res, 400, "«factor» debe ser un número entre 0.01 y 1000, o \"max\"");
+      return Error(res, 400, Tr(msg::web::speed::factor));
     }
     ui.setSpeed(factor);
     session.sim().ui.postJob([&session, factor] {
-      LogAction(session.sim(), kFromPage,
-                factor >= kFastest ? std::string("velocidad máxima") : "velocidad x" + ShortestText(factor), "");
+      session.log(factor >= kFastest ? Tr(msg::web::action::speed_max) : Tr(msg::web::action::speed, ShortestText(factor)),
+                  Text());
     });
     Ok(res);
   });
 
   svr.Post("/api/step", [&session](const httplib::Request& req, httplib::Response& res) {
     if (!ReadBody(req, res)) return;
-    auto why = Ask<std::optional<std::string>>(session, [&session] { return session.step(); });
-    if (!why) return Error(res, 503, "la simulación no responde");
+    auto why = Ask<std::optional<Text>>(session, [&session] { return session.step(); });
+    if (!why) return NotAnswering(res);
     if (*why) return Error(res, 400, **why);
     Ok(res);
   });
@@ -1362,7 +1490,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
     auto body = ReadBody(req, res);
     if (!body) return;
     const Json& id = (*body)["id"];
-    if (!id.is_number_integer()) return Error(res, 400, "se requiere «id», el número del aviso");
+    if (!id.is_number_integer()) return Error(res, 400, Tr(msg::web::popup::id_field));
     const std::int64_t n = id.get<std::int64_t>();
     session.sim().ui.postJob([&session, n] { session.dismiss(n); });
     Ok(res);
@@ -1374,7 +1502,7 @@ void Routes(httplib::Server& svr, Session& session, const std::vector<std::strin
 
   svr.Get(".*", [](const httplib::Request& req, httplib::Response& res) {
     const Asset* a = FindAsset(req.path);
-    if (!a) return Error(res, 404, "no existe " + req.path);
+    if (!a) return Error(res, 404, Tr(msg::web::server::not_found, req.path));
     if (a->mime.rfind("text/html", 0) == 0)
       res.set_header("Content-Security-Policy",
                      "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:");
@@ -1388,14 +1516,14 @@ void OpenInBrowser(const std::string& url, std::ostream& err) {
   char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-    err << "calda: no se pudo abrir el navegador (xdg-open); abra la URL a mano\n";
+    err << TrHere(msg::web::term::no_browser) << "\n";
 }
 
 }  // namespace
 
 int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& err) {
   if (ProgramSetUp(s) != 0) {
-    err << "calda: no se pudieron cargar los paneles\n";
+    err << TrHere(msg::web::term::no_panels) << "\n";
     return 1;
   }
   // The worker threads each would get a malloc arena of their own that keeps what it freed, so the
@@ -1413,19 +1541,18 @@ int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& 
   session.feed.changed = [&svr] { svr.eventsChanged(); };
   // a failure inside a handler answers 500 with a plain reason, never the exception's text
   svr.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    Error(res, 500, "error interno del servidor");
+    Error(res, 500, Tr(msg::web::server::internal));
   });
   int port = options.port;
   const std::string bindAddress = options.listen == "localhost" ? "127.0.0.1" : options.listen;
   if (port == 0) {
     port = svr.bind(bindAddress, 0);
     if (port <= 0) {
-      err << "calda: no se puede escuchar en " << options.listen << "\n";
+      err << TrHere(msg::web::term::cannot_listen, options.listen) << "\n";
       return 2;
     }
   } else if (svr.bind(bindAddress, port) < 0) {
-    err << "calda: no se puede escuchar en " << options.listen << ":" << port
-        << " (¿el puerto está ocupado?); elija otro con --port N\n";
+    err << TrHere(msg::web::term::port_busy, options.listen, port) << "\n";
     return 2;
   }
   const std::string hostPart = options.listen.find(':') != std::string::npos ? "[" + options.listen + "]" : options.listen;
@@ -1437,11 +1564,9 @@ int Serve(Sim& s, const ServeOptions& options, std::ostream& out, std::ostream& 
 
   std::string url = "http://" + (loopback ? std::string("127.0.0.1") : hostPart) + ":" + std::to_string(port) + "/";
   if (!loopback) url += "?token=" + session.token();
-  out << "Calda: interfaz del operador en " << url << "\n"
-      << "Para terminar: QUIT en el menú Simulación, o Ctrl+C aquí.\n";
+  out << TrHere(msg::web::term::url, url) << "\n" << TrHere(msg::web::term::quit_hint) << "\n";
   out.flush();
-  if (!loopback)
-    out << "Aviso: escuchando fuera de la máquina local; la clave de acceso va en la URL.\n" << std::flush;
+  if (!loopback) out << TrHere(msg::web::term::remote) << "\n" << std::flush;
 
   std::thread http([&svr] { svr.run(); });
   std::signal(SIGINT, OnStopSignal);

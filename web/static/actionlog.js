@@ -7,6 +7,7 @@ import * as api from './api.js';
 import { toast } from './dialogs.js';
 import { isNum, secs } from './format.js';
 import { h } from './dom.js';
+import { t, pick } from './i18n.js';
 
 const KEPT = 10000; // as many as the simulation keeps
 
@@ -22,9 +23,9 @@ export class ActionLog {
     this.filter = '';
     this.outcome = 'all'; // 'all', 'applied', 'refused'
     this.fetching = null;
-    this.badge = h('div', 'rec-badge', '● Grabando');
+    this.badge = h('div', 'rec-badge', t('web.log.badge'));
     this.badge.hidden = true;
-    this.badge.title = 'Se graba la sesión como escenario (Instructor › Registro de acciones)';
+    this.badge.title = t('web.log.badge_title');
     document.body.append(this.badge);
     document.addEventListener('keydown', e => {
       if (e.key === 'Escape' && this.win && this.win.contains(document.activeElement)) this.close();
@@ -63,7 +64,7 @@ export class ActionLog {
     if (!this.win) {
       const win = h('section', 'alarm-list action-log');
       win.setAttribute('role', 'dialog');
-      win.setAttribute('aria-label', 'Registro de acciones');
+      win.setAttribute('aria-label', t('web.log.title'));
       win.tabIndex = -1;
       this.win = win;
       this.host.append(win);
@@ -100,7 +101,7 @@ export class ActionLog {
           if (a.records.length === 0 || a.total === this.next) break;
         }
       } catch (err) {
-        toast(err && err.message ? err.message : 'No se pudo leer el registro de acciones');
+        toast(err && err.message ? err.message : t('web.log.read_failed'));
       } finally {
         this.fetching = null;
       }
@@ -111,19 +112,19 @@ export class ActionLog {
 
   build() {
     const head = h('header', 'al-head');
-    head.append(h('h2', 'al-title', 'Registro de acciones'));
+    head.append(h('h2', 'al-title', t('web.log.title')));
     const tools = h('div', 'log-tools');
     const search = h('input', 'log-filter');
     search.type = 'search';
-    search.placeholder = 'Filtrar…';
-    search.title = 'Filtra por acción, origen o motivo del rechazo';
-    search.setAttribute('aria-label', 'Filtrar el registro');
+    search.placeholder = t('web.log.filter');
+    search.title = t('web.log.filter_title');
+    search.setAttribute('aria-label', t('web.log.filter_label'));
     search.value = this.filter;
     search.addEventListener('input', () => { this.filter = search.value; this.render(); });
     const outcome = h('select', 'log-outcome');
-    outcome.setAttribute('aria-label', 'Resultado');
-    for (const [v, t] of [['all', 'Todas'], ['applied', 'Aplicadas'], ['refused', 'Rechazadas']]) {
-      const o = h('option', null, t);
+    outcome.setAttribute('aria-label', t('web.log.col.outcome'));
+    for (const v of ['all', 'applied', 'refused']) {
+      const o = h('option', null, t('web.log.show.' + v));
       o.value = v;
       outcome.append(o);
     }
@@ -133,14 +134,14 @@ export class ActionLog {
     const rec = h('button', 'btn log-record');
     rec.type = 'button';
     rec.addEventListener('click', () => this.toggleRecording());
-    const download = h('button', 'btn log-download', 'Descargar escenario');
+    const download = h('button', 'btn log-download', t('web.log.download'));
     download.type = 'button';
-    download.title = 'La última grabación, como archivo de escenario para calda run --scenario';
+    download.title = t('web.log.download_title');
     download.addEventListener('click', () => this.download());
     const close = h('button', 'al-close', '×');
     close.type = 'button';
-    close.title = 'Cerrar (Esc)';
-    close.setAttribute('aria-label', 'Cerrar el registro de acciones');
+    close.title = t('web.dialog.close_esc');
+    close.setAttribute('aria-label', t('web.log.close'));
     close.addEventListener('click', () => this.close());
     head.append(tools, rec, download, close);
     const body = h('div', 'al-body');
@@ -156,36 +157,33 @@ export class ActionLog {
       if (this.outcome === 'applied' && r.refusal) return false;
       if (this.outcome === 'refused' && !r.refusal) return false;
       if (!f) return true;
-      return `${r.action} ${r.source} ${r.refusal}`.toLowerCase().includes(f);
+      return `${pick(r, 'action')} ${pick(r, 'source')} ${pick(r, 'refusal')}`.toLowerCase().includes(f);
     });
   }
 
   render() {
     const { rec, download, body, count } = this.parts;
-    rec.textContent = this.recording ? '■ Terminar grabación' : '● Grabar';
+    rec.textContent = t(this.recording ? 'web.log.record_stop' : 'web.log.record');
     rec.classList.toggle('recording', this.recording);
-    rec.title = this.recording
-      ? 'Termina la grabación; su escenario queda listo para descargar'
-      : 'Graba la sesión desde ahora como escenario (las acciones que se reproducen con calda run --scenario)';
+    rec.title = t(this.recording ? 'web.log.record_stop_title' : 'web.log.record_title');
     download.disabled = !this.recorded || this.recording;
     for (const old of body.querySelectorAll('table, .al-empty')) old.remove();
     const rows = this.shown();
-    count.textContent = `${rows.length} de ${this.records.length} acciones` +
-      (this.recording ? ' · grabando' : '');
+    count.textContent = t(this.recording ? 'web.log.count_recording' : 'web.log.count', rows.length, this.records.length);
     if (!rows.length) {
-      body.append(h('p', 'al-empty', this.records.length ? 'Ninguna acción coincide con el filtro.' : 'Todavía no hay acciones.'));
+      body.append(h('p', 'al-empty', t(this.records.length ? 'web.log.none_match' : 'web.log.none')));
       return;
     }
     const table = h('table', 'al-table log-table');
     const hr = h('tr');
-    for (const t of ['t (s)', 'Origen', 'Acción', 'Resultado']) hr.append(h('th', '', t));
+    for (const key of ['t', 'source', 'action', 'outcome']) hr.append(h('th', '', t('web.log.col.' + key)));
     table.append(hr);
     for (let k = rows.length - 1; k >= 0; --k) {
       const r = rows[k];
       const tr = h('tr', 'log-row' + (r.refusal ? ' refused' : ''));
       tr.dataset.n = String(r.n);
-      tr.append(h('td', 'al-t', secs(r.t)), h('td', 'log-source', r.source), h('td', 'log-action', r.action),
-        h('td', 'log-outcome-cell', r.refusal ? `Rechazada: ${r.refusal}` : 'Aplicada'));
+      tr.append(h('td', 'al-t', secs(r.t)), h('td', 'log-source', pick(r, 'source')), h('td', 'log-action', pick(r, 'action')),
+        h('td', 'log-outcome-cell', r.refusal ? t('web.log.refused', pick(r, 'refusal')) : t('web.log.applied')));
       table.append(tr);
     }
     body.append(table);
@@ -196,14 +194,12 @@ export class ActionLog {
     try {
       const answer = await api.record(starting);
       if (starting) {
-        toast(answer && answer.ic
-          ? `Grabando desde el estado guardado «${answer.ic}» en la biblioteca`
-          : 'Grabando desde el principio de la sesión', 'info');
+        toast(answer && answer.ic ? t('web.log.recording_from', answer.ic) : t('web.log.recording_start'), 'info');
       } else {
-        toast('Grabación terminada: su escenario está listo para descargar', 'info');
+        toast(t('web.log.recording_done'), 'info');
       }
     } catch (err) {
-      toast(err && err.message ? err.message : 'No se pudo cambiar la grabación');
+      toast(err && err.message ? err.message : t('web.log.record_failed'));
     }
     await this.refresh();
   }
@@ -220,7 +216,7 @@ export class ActionLog {
       a.remove();
       setTimeout(() => URL.revokeObjectURL(url), 1000);
     } catch (err) {
-      toast(err && err.message ? err.message : 'No se pudo descargar el escenario');
+      toast(err && err.message ? err.message : t('web.log.download_failed'));
     }
   }
 }

@@ -5,13 +5,17 @@
 
 import { formatSimTime, isNum } from './format.js';
 import { h } from './dom.js';
+import { t, pick } from './i18n.js';
 
-const secs = t => (isNum(t) ? `${t.toFixed(1)} s` : '—');
+const secs = v => (isNum(v) ? `${v.toFixed(1)} s` : '—');
 
-const STATE_TEXT = ['Normal', 'Activa, sin reconocer', 'Activa, reconocida', 'Normal, sin reconocer'];
-const EVENT_TEXT = { raised: 'Activa', acked: 'Reconocida', cleared: 'Normal' };
+// an alarm's states (0 .. 3) and the events of its history
+const STATES = ['normal', 'unacked', 'acked', 'cleared_unacked'];
+const stateText = s => t('web.alarms.state.' + STATES[s]);
+const EVENTS = ['raised', 'acked', 'cleared'];
+const eventText = kind => (EVENTS.includes(kind) ? t('web.alarms.event.' + kind) : kind);
 
-function valueText(v, unit) {
+function valueText(v, unit = '') {
   if (!isNum(v)) return '—';
   const digits = Math.abs(v) >= 100 ? 1 : Math.abs(v) >= 1 ? 2 : 3;
   return `${v.toFixed(digits)} ${unit}`;
@@ -68,9 +72,9 @@ export class Alarms {
   shown() {
     const rank = s => (s === 1 ? 0 : s === 3 ? 1 : 2);
     return this.states
-      .map((s, i) => ({ i, s, def: this.defs[i] || { priority: 2, text: '?', unit: '' }, t: this.raisedAt[i] }))
+      .map((s, i) => ({ i, s, def: this.defs[i] || { priority: 2, text: '?', unit: '' }, at: this.raisedAt[i] }))
       .filter(a => a.s !== 0)
-      .sort((a, b) => rank(a.s) - rank(b.s) || a.def.priority - b.def.priority || (b.t || 0) - (a.t || 0));
+      .sort((a, b) => rank(a.s) - rank(b.s) || a.def.priority - b.def.priority || (b.at || 0) - (a.at || 0));
   }
 
   renderBanner() {
@@ -85,17 +89,16 @@ export class Alarms {
     const icon = h('span', 'ab-icon', '!');
     icon.setAttribute('aria-hidden', 'true');
     const main = h('div', 'ab-main');
-    const what = h('strong', 'ab-what', first.def.text);
-    const when = h('span', 'ab-when', `desde ${formatSimTime(first.t)} · ${STATE_TEXT[first.s]}`);
-    const count = h('span', 'ab-count',
-      `${active} ${active === 1 ? 'activa' : 'activas'} · ${unacked} sin reconocer`);
+    const what = h('strong', 'ab-what', pick(first.def, 'text'));
+    const when = h('span', 'ab-when', t('web.alarms.since', formatSimTime(first.at), stateText(first.s)));
+    const count = h('span', 'ab-count', t(active === 1 ? 'web.alarms.count_one' : 'web.alarms.count', active, unacked));
     main.append(what, when, count);
     const actions = h('div', 'ab-actions');
-    const all = h('button', 'btn ab-ack', 'Reconocer todas');
+    const all = h('button', 'btn ab-ack', t('web.alarms.ack_all'));
     all.type = 'button';
     all.disabled = unacked === 0;
     all.addEventListener('click', () => this.ack(0).catch(() => {}));
-    const open = h('button', 'btn ab-open', 'Lista de alarmas');
+    const open = h('button', 'btn ab-open', t('web.alarms.list'));
     open.type = 'button';
     open.addEventListener('click', () => this.open());
     actions.append(all, open);
@@ -111,7 +114,7 @@ export class Alarms {
     if (!this.list) {
       const win = h('section', 'alarm-list');
       win.setAttribute('role', 'dialog');
-      win.setAttribute('aria-label', 'Lista de alarmas');
+      win.setAttribute('aria-label', t('web.alarms.list'));
       win.tabIndex = -1;
       this.list = win;
       this.host.append(win);
@@ -130,25 +133,25 @@ export class Alarms {
     const win = this.list;
     win.textContent = '';
     const head = h('header', 'al-head');
-    head.append(h('h2', 'al-title', 'Alarmas'));
+    head.append(h('h2', 'al-title', t('web.alarms.title')));
     const tabs = h('div', 'al-tabs');
     tabs.setAttribute('role', 'tablist');
-    for (const [id, label] of [['active', 'Activas'], ['history', 'Historial']]) {
-      const b = h('button', 'al-tab', label);
+    for (const id of ['active', 'history']) {
+      const b = h('button', 'al-tab', t('web.alarms.tab.' + id));
       b.type = 'button';
       b.setAttribute('role', 'tab');
       b.setAttribute('aria-selected', String(this.tab === id));
       b.addEventListener('click', () => { this.tab = id; this.renderList(); });
       tabs.append(b);
     }
-    const all = h('button', 'btn al-ack-all', 'Reconocer todas');
+    const all = h('button', 'btn al-ack-all', t('web.alarms.ack_all'));
     all.type = 'button';
     all.disabled = this.counts().unacked === 0;
     all.addEventListener('click', () => this.ack(0).catch(() => {}));
     const close = h('button', 'al-close', '×');
     close.type = 'button';
-    close.title = 'Cerrar (Esc)';
-    close.setAttribute('aria-label', 'Cerrar la lista de alarmas');
+    close.title = t('web.dialog.close_esc');
+    close.setAttribute('aria-label', t('web.alarms.close'));
     close.addEventListener('click', () => this.close());
     head.append(tabs, all, close);
     win.append(head);
@@ -161,22 +164,23 @@ export class Alarms {
 
   activeTable() {
     const rows = this.shown();
-    if (!rows.length) return h('p', 'al-empty', 'Ninguna alarma activa ni por reconocer.');
+    if (!rows.length) return h('p', 'al-empty', t('web.alarms.none_active'));
     const table = h('table', 'al-table');
     const hr = h('tr');
-    for (const t of ['Prioridad', 'Desde', 'Alarma', 'Límite', 'Estado', '']) hr.append(h('th', '', t));
+    for (const key of ['priority', 'since', 'alarm', 'limit', 'state']) hr.append(h('th', '', t('web.alarms.col.' + key)));
+    hr.append(h('th', '', ''));
     table.append(hr);
     for (const a of rows) {
       const tr = h('tr', `al-row st-${a.s} pr-${a.def.priority}`);
       tr.dataset.alarm = a.def.name || '';
       tr.append(h('td', 'al-pr', String(a.def.priority)));
-      tr.append(h('td', 'al-t', secs(a.t)));
-      tr.append(h('td', 'al-text', a.def.text));
-      tr.append(h('td', 'al-limit', `${a.def.sense === 'high' ? '>' : '<'} ${valueText(a.def.limit, a.def.unit)}`));
-      tr.append(h('td', 'al-state', STATE_TEXT[a.s]));
+      tr.append(h('td', 'al-t', secs(a.at)));
+      tr.append(h('td', 'al-text', pick(a.def, 'text')));
+      tr.append(h('td', 'al-limit', `${a.def.sense === 'high' ? '>' : '<'} ${valueText(a.def.limit, pick(a.def, 'unit'))}`));
+      tr.append(h('td', 'al-state', stateText(a.s)));
       const td = h('td', 'al-act');
       if (a.s === 1 || a.s === 3) {
-        const b = h('button', 'btn al-ack', 'Reconocer');
+        const b = h('button', 'btn al-ack', t('web.alarms.ack'));
         b.type = 'button';
         b.addEventListener('click', () => this.ack(a.i + 1).catch(() => {}));
         td.append(b);
@@ -188,19 +192,19 @@ export class Alarms {
   }
 
   historyTable() {
-    if (!this.history.length) return h('p', 'al-empty', 'Todavía no ha pasado nada.');
+    if (!this.history.length) return h('p', 'al-empty', t('web.alarms.no_history'));
     const table = h('table', 'al-table');
     const hr = h('tr');
-    for (const t of ['t', 'Alarma', 'Suceso', 'Valor']) hr.append(h('th', '', t));
+    for (const key of ['t', 'alarm', 'event', 'value']) hr.append(h('th', '', t('web.alarms.col.' + key)));
     table.append(hr);
     for (let k = this.history.length - 1; k >= 0; --k) {
       const e = this.history[k];
       const def = this.defs[e.n - 1] || { text: '?', unit: '', priority: 2 };
       const tr = h('tr', `al-row ev-${e.kind} pr-${def.priority}`);
       tr.append(h('td', 'al-t', secs(e.t)));
-      tr.append(h('td', 'al-text', def.text));
-      tr.append(h('td', 'al-event', EVENT_TEXT[e.kind] || e.kind));
-      tr.append(h('td', 'al-value', valueText(e.value, def.unit)));
+      tr.append(h('td', 'al-text', pick(def, 'text')));
+      tr.append(h('td', 'al-event', eventText(e.kind)));
+      tr.append(h('td', 'al-value', valueText(e.value, pick(def, 'unit'))));
       table.append(tr);
     }
     return table;

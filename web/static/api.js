@@ -1,5 +1,8 @@
 // HTTP access to the simulator: the state snapshot, the server-sent event stream and the
-// operator actions. An optional access token from the page URL is passed on every request.
+// operator actions. An optional access token from the page URL is passed on every request. A
+// refusal's reason is the server's, in the page's language.
+
+import { t, pick } from './i18n.js';
 
 const pageToken = new URLSearchParams(window.location.search).get('token');
 
@@ -21,9 +24,9 @@ export async function fetchUi() {
   try {
     res = await fetch('/api/ui', { headers: headers(), cache: 'no-store' });
   } catch {
-    throw new ApiError('Sin conexión con el simulador', 0);
+    throw new ApiError(t('web.api.offline'), 0);
   }
-  if (!res.ok) throw new ApiError(`El simulador respondió ${res.status}`, res.status);
+  if (!res.ok) throw new ApiError(t('web.api.status', res.status), res.status);
   return res.json();
 }
 
@@ -37,12 +40,12 @@ async function post(path, body) {
       cache: 'no-store',
     });
   } catch {
-    throw new ApiError('Sin conexión con el simulador', 0);
+    throw new ApiError(t('web.api.offline'), 0);
   }
   let data = null;
   try { data = await res.json(); } catch { /* empty or non-JSON answer */ }
   if (!res.ok || (data && data.error)) {
-    throw new ApiError((data && data.error) || `El simulador respondió ${res.status}`, res.status);
+    throw new ApiError((data && pick(data, 'error')) || t('web.api.status', res.status), res.status);
   }
   return data || { ok: true };
 }
@@ -73,10 +76,10 @@ export async function instructor() {
   try {
     res = await fetch('/api/instructor', { headers: headers(), cache: 'no-store' });
   } catch {
-    throw new ApiError('Sin conexión con el simulador', 0);
+    throw new ApiError(t('web.api.offline'), 0);
   }
   const data = await res.json().catch(() => null);
-  if (!res.ok) throw new ApiError((data && data.error) || `El simulador respondió ${res.status}`, res.status);
+  if (!res.ok) throw new ApiError((data && pick(data, 'error')) || t('web.api.status', res.status), res.status);
   return data;
 }
 export const saveIc = (name, description, replace = false) => post('/api/ic/save', { name, description, replace });
@@ -90,11 +93,11 @@ async function getJson(path) {
   try {
     res = await fetch(path, { headers: headers(), cache: 'no-store' });
   } catch {
-    throw new ApiError('Sin conexión con el simulador', 0);
+    throw new ApiError(t('web.api.offline'), 0);
   }
   let data = null;
   try { data = await res.json(); } catch { /* empty or non-JSON answer */ }
-  if (!res.ok || (data && data.error)) throw new ApiError((data && data.error) || `El simulador respondió ${res.status}`, res.status);
+  if (!res.ok || (data && data.error)) throw new ApiError((data && pick(data, 'error')) || t('web.api.status', res.status), res.status);
   return data;
 }
 
@@ -112,12 +115,12 @@ export async function recordedScenario() {
   try {
     res = await fetch('/api/record/scenario', { headers: headers(), cache: 'no-store' });
   } catch {
-    throw new ApiError('Sin conexión con el simulador', 0);
+    throw new ApiError(t('web.api.offline'), 0);
   }
   if (!res.ok) {
     let data = null;
     try { data = await res.json(); } catch { /* not JSON */ }
-    throw new ApiError((data && data.error) || `El simulador respondió ${res.status}`, res.status);
+    throw new ApiError((data && pick(data, 'error')) || t('web.api.status', res.status), res.status);
   }
   const disposition = res.headers.get('Content-Disposition') || '';
   const m = disposition.match(/filename="([^"]+)"/);

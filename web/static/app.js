@@ -1,7 +1,9 @@
 // Operator interface of the Calda simulator: loads the state of every panel, keeps it current
 // from the server's event stream, and sends the operator's actions. The server owns all state;
-// this page only shows it and forwards requests.
+// this page only shows it and forwards requests. Its texts are read first, in the language this
+// browser chose (Spanish unless it chose English).
 
+import { loadTexts, localize, languageSwitch, t, pick } from './i18n.js';
 import * as api from './api.js';
 import { MenuBar, RunBar } from './menu.js';
 import { WindowManager } from './panels.js';
@@ -10,12 +12,24 @@ import { Popups, toast, showLimit, showEnded, hideEnded, confirmDialog } from '.
 import { destroyAllCharts, resetMarks, addMarks, setRunMarks } from './charts.js';
 import { Alarms } from './alarms.js';
 import { TestBar } from './testbar.js';
-import { Instructor, INSTRUCTOR_ITEMS } from './instructor.js';
+import { Instructor, instructorItems } from './instructor.js';
 import { ActionLog } from './actionlog.js';
 import { FaultPanel } from './faults.js';
 import { isNum } from './format.js';
 
 const $ = sel => document.querySelector(sel);
+
+// The texts before anything is drawn: the server that served the page answers at once; one that
+// is starting or busy is asked again, more and more slowly.
+for (let wait = 250; ; wait = Math.min(4000, wait * 2)) {
+  try {
+    await loadTexts();
+    break;
+  } catch {
+    await new Promise(r => setTimeout(r, wait));
+  }
+}
+$('.topbar').append(languageSwitch());
 
 const state = {
   seq: 0,
@@ -43,7 +57,7 @@ function act(promise) {
     for (const p of (data && data.popups) || []) popups.add({ ...p, id: 'own-' + (++ownPopups) });
     return data;
   }, err => {
-    toast(err && err.message ? err.message : 'No se pudo completar la acción');
+    toast(err && err.message ? err.message : t('web.toast.action_failed'));
     throw err;
   });
 }
@@ -51,10 +65,9 @@ function act(promise) {
 // QUIT and APAGAR end the simulator for every page: the operator is asked first.
 function confirmQuit() {
   return confirmDialog($('#modal-host'), {
-    title: 'Terminar el simulador',
-    text: 'El programa del simulador se cerrará y la simulación terminará para todas las páginas ' +
-      'abiertas. Lo que no se haya guardado se pierde.',
-    yes: 'Terminar',
+    title: t('web.quit.title'),
+    text: t('web.quit.text'),
+    yes: t('web.quit.yes'),
   });
 }
 const endsProgram = ctl => /^(TurnOff|QuitFun)$/.test(ctl.callback || '');
@@ -76,7 +89,7 @@ const ctx = {
 // An answer the simulation refused ({ok: false, refused}) is said as a refusal is.
 function answered(promise) {
   return act(promise).then(data => {
-    if (data && data.ok === false && data.refused && !(data.popups || []).length) toast(data.refused);
+    if (data && data.ok === false && data.refused && !(data.popups || []).length) toast(pick(data, 'refused'));
     return data;
   });
 }
@@ -90,8 +103,8 @@ async function menuAction(cb) {
   return answered(api.menu(cb)).then(data => {
     if (cb === 'PauseFun' && running && data && isNum(data.simTime) && isNum(clickedAt)) {
       const past = data.simTime - clickedAt;
-      toast(`Pausa en t = ${data.simTime.toFixed(1)} s` +
-        (past >= 0.05 ? ` (${past.toFixed(1)} s después de lo que mostraba la página al pulsar)` : ''), 'info');
+      const at = data.simTime.toFixed(1);
+      toast(past >= 0.05 ? t('web.pause.at_late', at, past.toFixed(1)) : t('web.pause.at', at), 'info');
     }
     return data;
   });
@@ -148,7 +161,7 @@ function render(ui) {
   if (old) old.remove();
 
   state.seq = isNum(ui.seq) ? ui.seq : 0;
-  menuBar.render([...(ui.menu || []), ...INSTRUCTOR_ITEMS]);
+  menuBar.render([...(ui.menu || []), ...instructorItems()]);
   runBar.setTools(ui.menu || []);
 
   const panels = ui.panels || [];
@@ -279,7 +292,7 @@ async function reload() {
   clearTimeout(reloadTimer);
   if (state.es) { state.es.close(); state.es = null; }
   try {
-    const ui = await api.fetchUi();
+    const ui = localize(await api.fetchUi());
     failures = 0;
     connBanner.hidden = true;
     hideEnded(document.body);
@@ -294,8 +307,8 @@ async function reload() {
     }
     connBanner.hidden = false;
     connBanner.textContent = err && err.status === 401
-      ? 'Acceso no autorizado: abra la página con el enlace que muestra el simulador (incluye el token).'
-      : (state.loaded ? 'Se perdió la conexión con el simulador. Reintentando…' : 'No se puede conectar con el simulador. Reintentando…');
+      ? t('web.conn.unauthorized')
+      : t(state.loaded ? 'web.conn.lost' : 'web.conn.cannot');
     scheduleReload(Math.min(8000, 500 * 2 ** Math.min(failures, 4)));
   }
 }

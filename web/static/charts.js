@@ -13,6 +13,7 @@
 
 import uPlot from '/vendor/uPlot.esm.js';
 import { formatValue, isNum } from './format.js';
+import { t, pick } from './i18n.js';
 
 // Trace colours: neither red nor amber, which mean alarms.
 const COLORS = ['#1d5fbf', '#0e8a8a', '#23884a', '#7a45c4', '#475569', '#0f5f73'];
@@ -114,7 +115,7 @@ export class StripChart {
     for (let i = 0; i < this.traces; i++) {
       const n = Array.isArray(ctl.traceNames) ? ctl.traceNames[i] : null;
       const name = typeof n === 'string' ? n : (n && n.name) || '';
-      this.names.push(name || (this.traces > 1 ? `Traza ${i + 1}` : ctl.label || 'Valor'));
+      this.names.push(name || (this.traces > 1 ? t('web.chart.trace', i + 1) : ctl.label || t('web.chart.value')));
     }
     this.ts = [];
     this.ys = Array.from({ length: this.traces }, () => []);
@@ -162,22 +163,21 @@ export class StripChart {
 
     this.host = el('div', 'chart-plot');
     this.host.tabIndex = 0;
-    this.host.title = 'Arrastre para ampliar un intervalo · Mayús+arrastre o ←/→ para desplazarlo · ' +
-      'Ctrl+rueda o +/− para acercar o alejar · doble clic para volver a seguir';
+    this.host.title = t('web.chart.plot_title');
     const tools = el('div', 'chart-tools');
-    this.followBtn = el('button', 'ct-btn ct-follow', 'Seguir');
+    this.followBtn = el('button', 'ct-btn ct-follow', t('web.chart.follow'));
     this.followBtn.type = 'button';
-    this.followBtn.title = 'Volver a seguir los datos más recientes';
+    this.followBtn.title = t('web.chart.follow_title');
     this.followBtn.hidden = true;
     this.followBtn.addEventListener('click', () => this.follow());
-    this.scaleBtn = el('button', 'ct-btn ct-scale', 'Escala: panel');
+    this.scaleBtn = el('button', 'ct-btn ct-scale', t('web.chart.scale_panel'));
     this.scaleBtn.type = 'button';
-    this.scaleBtn.title = 'Eje de valores: el intervalo del panel (ampliado si los datos salen de él) o ajustado a los datos';
+    this.scaleBtn.title = t('web.chart.scale_title');
     this.scaleBtn.setAttribute('aria-pressed', 'false');
     this.scaleBtn.addEventListener('click', () => this.setFitData(!this.fitData));
     this.csvBtn = el('button', 'ct-btn ct-csv', 'CSV');
     this.csvBtn.type = 'button';
-    this.csvBtn.title = 'Descargar lo que muestra el gráfico como CSV';
+    this.csvBtn.title = t('web.chart.csv_title');
     this.csvBtn.addEventListener('click', () => this.download());
     tools.append(this.followBtn, this.scaleBtn, this.csvBtn);
     box.append(head, this.host, tools);
@@ -326,7 +326,7 @@ export class StripChart {
 
   setFitData(on) {
     this.fitData = !!on;
-    this.scaleBtn.textContent = this.fitData ? 'Escala: datos' : 'Escala: panel';
+    this.scaleBtn.textContent = t(this.fitData ? 'web.chart.scale_data' : 'web.chart.scale_panel');
     this.scaleBtn.setAttribute('aria-pressed', String(this.fitData));
     this.viewChanged();
   }
@@ -371,19 +371,19 @@ export class StripChart {
     if (test) {
       // without a delay after the ramp, its end is the test's
       const ends = test.end > test.rampEnd
-        ? [[test.rampEnd, 'Fin de la rampa'], [test.end, 'Fin de la prueba']]
-        : [[test.rampEnd, 'Fin de la rampa y de la prueba']];
-      for (const [t, text] of [[test.start, 'Inicio de la prueba'], ...ends]) {
-        if (isNum(t) && t >= a && t <= b) out.push({ t, text, kind: 'test' });
+        ? [[test.rampEnd, t('web.chart.mark.ramp_end')], [test.end, t('web.chart.mark.test_end')]]
+        : [[test.rampEnd, t('web.chart.mark.ramp_test_end')]];
+      for (const [at, text] of [[test.start, t('web.chart.mark.test_start')], ...ends]) {
+        if (isNum(at) && at >= a && at <= b) out.push({ t: at, text, kind: 'test' });
       }
     }
     for (const m of timeline.marks) {
       if (m.t < a || m.t > b) continue;
       if (Array.isArray(m.panels) && !m.panels.includes(this.panel.handle)) continue;
-      out.push({ t: m.t, text: m.text || '', kind: 'mode' });
+      out.push({ t: m.t, text: pick(m, 'text') || '', kind: 'mode' });
     }
     const lim = timeline.limit;
-    if (lim && lim.time >= a && lim.time <= b) out.push({ t: lim.time, text: `Límite: ${lim.name}`, kind: 'limit' });
+    if (lim && lim.time >= a && lim.time <= b) out.push({ t: lim.time, text: t('web.chart.mark.limit', lim.name), kind: 'limit' });
     return out.sort((x, y) => x.t - y.t);
   }
 
@@ -419,7 +419,7 @@ export class StripChart {
       ctx.fillStyle = '#7a8794';
       ctx.textAlign = 'center';
       ctx.textBaseline = 'middle';
-      ctx.fillText('Sin puntos todavía', left + width / 2, top + height / 2);
+      ctx.fillText(t('web.chart.no_points'), left + width / 2, top + height / 2);
     }
     ctx.font = `${10 * px}px "Segoe UI", system-ui, sans-serif`;
     ctx.textBaseline = 'top';

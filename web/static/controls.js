@@ -1,11 +1,16 @@
 // Widgets for the panel controls. Each widget is created from the control's description and
 // returns a view { ctl, el, setValue(v), setEnabled(on), chart? } that the event stream updates.
 // The server owns every value: a widget shows what the operator typed or clicked only until the
-// server's answer (or its next value) arrives.
+// server's answer (or its next value) arrives. What a control is (a mode switch, a raise button, a
+// warning lamp) is read from the resource file's own words (ctl.es), whatever the page's language.
 
 import { formatValue, parseTyped, rangeText, isNum } from './format.js';
 import { StripChart } from './charts.js';
 import { h } from './dom.js';
+import { t } from './i18n.js';
+
+// The resource file's words of a control (its label, text and unit in Spanish).
+const own = ctl => ctl.es || ctl;
 
 // opts.label: a shorter caption for the label (the full label stays as the tooltip).
 function labelEl(ctl, opts = {}) {
@@ -20,9 +25,9 @@ function unitEl(ctl) {
 
 // Two captions of a switch from "MAN | AUTO": left = 0, right = 1.
 export function switchCaptions(ctl) {
-  const t = (ctl.text || '').split('|').map(s => s.trim());
-  if (t.length === 2 && t[0] && t[1]) return t;
-  return ['NO', 'SÍ'];
+  const parts = (ctl.text || '').split('|').map(s => s.trim());
+  if (parts.length === 2 && parts[0] && parts[1]) return parts;
+  return [t('web.toggle.off'), t('web.toggle.on')];
 }
 
 // ---- indicator ------------------------------------------------------------------------------------
@@ -67,7 +72,7 @@ function input(ctl, ctx, opts = {}) {
   inp.dataset.control = String(ctl.id);
   field.append(inp, unitEl(ctl));
   el.append(labelEl(ctl, opts), field);
-  const tip = [ctl.label, rangeText(ctl), 'Intro para confirmar · Esc para descartar'].filter(Boolean);
+  const tip = [ctl.label, rangeText(ctl), t('web.input.keys')].filter(Boolean);
   inp.title = tip.join('\n');
 
   let serverValue = ctl.value;
@@ -103,12 +108,12 @@ function input(ctl, ctx, opts = {}) {
     const text = inp.value;
     const v = parseTyped(text);
     if (!isNum(v)) {
-      ctx.toast('Escriba un número válido' + (ctl.label ? ': ' + ctl.label : ''));
+      ctx.toast(ctl.label ? t('web.input.not_number_for', ctl.label) : t('web.input.not_number'));
       show();
       return;
     }
     if (ctl.type === 'int' && !Number.isInteger(v)) {
-      ctx.toast('Se espera un número entero' + (ctl.label ? ': ' + ctl.label : ''));
+      ctx.toast(ctl.label ? t('web.input.not_integer_for', ctl.label) : t('web.input.not_integer'));
       show();
       return;
     }
@@ -201,9 +206,10 @@ function switchCtl(ctl, ctx, opts = {}) {
   const r = h('span', 'sw-pos sw-1', right);
   btn.append(l, r);
   // Mode switches read AUTO (green) / MAN (amber); the others on (blue) / off.
-  const kind = /^MAN$/i.test(left) && /^AUTO/i.test(right) ? 'mode' : 'plain';
+  const [left0, right0] = switchCaptions(own(ctl));
+  const kind = /^MAN$/i.test(left0) && /^AUTO/i.test(right0) ? 'mode' : 'plain';
   btn.classList.add('sw-' + kind);
-  btn.title = `${ctl.label || ''}\n${left} | ${right}: pulse para cambiar`.trim();
+  btn.title = `${ctl.label || ''}\n${t('web.toggle.title', left, right)}`.trim();
   const lab = labelEl(ctl, opts);
   if (opts.caption) lab.textContent = opts.caption;
   if (opts.inline && !opts.labelFirst) el.append(btn, lab);
@@ -243,7 +249,7 @@ function led(ctl, opts = {}) {
   const lamp = h('span', 'led');
   lamp.dataset.control = String(ctl.id);
   // Lamps that warn about the estimator light amber; the others green.
-  if (/no v[aá]lid|estancad|peque[nñ]/i.test(ctl.label || '')) lamp.classList.add('led-warn');
+  if (/no v[aá]lid|estancad|peque[nñ]/i.test(own(ctl).label || '')) lamp.classList.add('led-warn');
   el.append(lamp, labelEl(ctl, opts));
   return {
     ctl, el,
@@ -251,7 +257,7 @@ function led(ctl, opts = {}) {
       ctl.value = v;
       lamp.dataset.value = String(v ? 1 : 0);
       lamp.classList.toggle('on', !!v);
-      lamp.title = v ? 'Encendido' : 'Apagado';
+      lamp.title = t(v ? 'web.led.on' : 'web.led.off');
     },
     setEnabled(on) { ctl.enabled = on; el.classList.toggle('dimmed', !on); },
   };
@@ -306,7 +312,7 @@ function selector(ctl, ctx, opts = {}) {
   if (opts.caption) lab.textContent = opts.caption;
   if (opts.labelFirst) el.classList.add('inline');
   el.append(lab, sel);
-  sel.title = [ctl.label, 'Flechas para elegir · Intro para confirmar · Esc para descartar'].filter(Boolean).join('\n');
+  sel.title = [ctl.label, t('web.selector.keys')].filter(Boolean).join('\n');
   let value = ctl.value; // the plant's mode
   let target = null; // value committed by the operator, until the server confirms it
   let answeredAt = 0;
@@ -490,10 +496,10 @@ export function buttonCtl(ctl, ctx, cls = '') {
     btn.append(h('kbd', 'btn-key', ctl.shortcut));
     btn.setAttribute('aria-keyshortcuts', ctl.shortcut);
   }
-  const tip = [ctl.label, ctl.shortcut ? `Atajo: ${ctl.shortcut}` : ''].filter(Boolean).join('\n');
+  const tip = [ctl.label, ctl.shortcut ? t('web.button.shortcut', ctl.shortcut) : ''].filter(Boolean).join('\n');
   if (tip) btn.title = tip;
-  if (/^SUBIR$/i.test(ctl.text)) btn.classList.add('btn-up');
-  if (/^BAJAR$/i.test(ctl.text)) btn.classList.add('btn-down');
+  if (/^SUBIR$/i.test(own(ctl).text)) btn.classList.add('btn-up');
+  if (/^BAJAR$/i.test(own(ctl).text)) btn.classList.add('btn-down');
   btn.addEventListener('click', () => {
     if (btn.disabled) return;
     btn.classList.add('pressed');

@@ -2,6 +2,7 @@
 // the banner of the limits of simulation and the screen shown once the simulation has ended.
 
 import { formatClock, isNum } from './format.js';
+import { t, pick } from './i18n.js';
 
 function el(tag, cls, text) {
   const e = document.createElement(tag);
@@ -63,20 +64,22 @@ export class Popups {
       return;
     }
     if (this.open) {
-      this.open.count.textContent = this.queue.length > 1 ? `1 de ${this.queue.length}` : '';
+      this.open.count.textContent = this.queue.length > 1 ? t('web.popup.count', this.queue.length) : '';
       return;
     }
-    const { back, dlg, text, foot } = dialogShell('', cur.title || 'Aviso', cur.text || '');
-    const lines = (cur.text || '').split('\n');
+    // the message in the page's language
+    const body = pick(cur, 'text') || '';
+    const { back, dlg, text, foot } = dialogShell('', pick(cur, 'title') || t('web.popup.title'), body);
+    const lines = body.split('\n');
     // Long or column-aligned texts (the help) read best in a fixed-width font.
-    if (lines.length > 4 || / {2,}|\t/.test(cur.text || '')) text.classList.add('mono');
+    if (lines.length > 4 || / {2,}|\t/.test(body)) text.classList.add('mono');
     const count = document.createElement('span');
     count.className = 'dialog-count';
-    count.textContent = this.queue.length > 1 ? `1 de ${this.queue.length}` : '';
+    count.textContent = this.queue.length > 1 ? t('web.popup.count', this.queue.length) : '';
     const ok = document.createElement('button');
     ok.type = 'button';
     ok.className = 'btn btn-primary dialog-ok';
-    ok.textContent = 'Aceptar';
+    ok.textContent = t('web.popup.ok');
     ok.addEventListener('click', () => {
       if (ok.disabled) return;
       ok.disabled = true;
@@ -111,7 +114,7 @@ export class Popups {
 // ---- a question before an action that cannot be undone -------------------------------------------
 // Resolves true for `yes`, false for `no`, Esc or a click outside; the focus starts on `no`, the
 // safe answer, and goes back where it was.
-export function confirmDialog(host, { title, text, yes, no = 'Cancelar' }) {
+export function confirmDialog(host, { title, text, yes, no = t('web.dialog.cancel') }) {
   return new Promise(resolve => {
     const had = document.activeElement;
     const { back, dlg, foot } = dialogShell('confirm', title, text);
@@ -144,9 +147,9 @@ export function confirmDialog(host, { title, text, yes, no = 'Cancelar' }) {
 
 // ---- a form: fields in a dialog ---------------------------------------------------------------------
 // `body` is the dialog's content; resolves true when `yes` is pressed (or Enter in a field) and
-// `check()` (if given) returns nothing, false for Cancelar, Esc or a click outside. A message
-// `check()` returns is shown in the dialog and it stays open.
-export function formDialog(host, { title, body, yes, no = 'Cancelar', check, wide = false }) {
+// `check()` (if given) returns nothing, false for `no`, Esc or a click outside. A message `check()`
+// returns is shown in the dialog and it stays open.
+export function formDialog(host, { title, body, yes, no = t('web.dialog.cancel'), check, wide = false }) {
   return new Promise(resolve => {
     const had = document.activeElement;
     const { back, dlg, text, foot } = dialogShell('form' + (wide ? ' form-wide' : ''), title, '');
@@ -240,20 +243,20 @@ export function showLimit(el, run) {
   const main = document.createElement('div');
   main.className = 'lb-main';
   const head = document.createElement('strong');
-  head.textContent = 'Simulación detenida por un límite de simulación';
+  head.textContent = t('web.limit.head');
   main.append(head);
   if (lim) {
     const what = document.createElement('span');
     what.className = 'lb-what';
     const parts = [];
     if (lim.name) parts.push(`${lim.name} = ${isNum(lim.value) ? String(Number(lim.value.toPrecision(6))) : lim.value ?? '—'}`);
-    if (isNum(lim.time)) parts.push(`en t = ${lim.time.toFixed(1)} s (${formatClock(lim.time)})`);
+    if (isNum(lim.time)) parts.push(t('web.limit.at', lim.time.toFixed(1), formatClock(lim.time)));
     what.textContent = parts.join(' ');
     main.append(what);
     if (lim.reason) {
       const why = document.createElement('span');
       why.className = 'lb-reason';
-      why.textContent = lim.reason;
+      why.textContent = pick(lim, 'reason');
       main.append(why);
     }
   }
@@ -268,10 +271,13 @@ export function showEnded(host, onRetry) {
   s.innerHTML = `
     <div class="ended-card">
       <div class="ended-mark"></div>
-      <h1>La simulación terminó</h1>
-      <p>El programa del simulador se cerró. Puede cerrar esta página.</p>
-      <button type="button" class="btn btn-primary">Volver a conectar</button>
+      <h1></h1>
+      <p></p>
+      <button type="button" class="btn btn-primary"></button>
     </div>`;
+  s.querySelector('h1').textContent = t('web.ended.title');
+  s.querySelector('p').textContent = t('web.ended.text');
+  s.querySelector('button').textContent = t('web.ended.retry');
   s.querySelector('button').addEventListener('click', onRetry);
   host.append(s);
 }

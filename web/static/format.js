@@ -1,5 +1,7 @@
 // Number and time formatting shared by every view, so that a value reads the same everywhere.
 
+import { t } from './i18n.js';
+
 export function isNum(v) {
   return typeof v === 'number' && Number.isFinite(v);
 }
@@ -50,9 +52,9 @@ export function rangeText(ctl) {
   const hasMin = isNum(ctl.min);
   const hasMax = isNum(ctl.max);
   const unit = ctl.unit ? ' ' + ctl.unit : '';
-  if (hasMin && hasMax) return `Intervalo: ${ctl.min} … ${ctl.max}${unit}`;
-  if (hasMin) return `Mínimo: ${ctl.min}${unit}`;
-  if (hasMax) return `Máximo: ${ctl.max}${unit}`;
+  if (hasMin && hasMax) return t('web.range.both', String(ctl.min), String(ctl.max), unit);
+  if (hasMin) return t('web.range.min', String(ctl.min), unit);
+  if (hasMax) return t('web.range.max', String(ctl.max), unit);
   return '';
 }
 

@@ -7,16 +7,14 @@ import * as api from './api.js';
 import { formDialog, confirmDialog, toast } from './dialogs.js';
 import { isNum } from './format.js';
 import { h } from './dom.js';
+import { t, pick } from './i18n.js';
 
-export const INSTRUCTOR_ITEMS = [
-  { menu: 'Instructor', label: 'Guardar condición inicial…', callback: 'instr:save' },
-  { menu: 'Instructor', label: 'Cargar condición inicial…', callback: 'instr:load' },
-  { menu: 'Instructor', label: 'Retroceder…', callback: 'instr:back' },
-  { menu: 'Instructor', label: 'Armar prueba…', callback: 'instr:arm' },
-  { menu: 'Instructor', label: 'Registro de acciones…', callback: 'instr:log' },
-  { menu: 'Instructor', label: 'Amortiguamiento del generador…', callback: 'instr:damping' },
-  { menu: 'Instructor', label: 'Fallas…', callback: 'instr:faults' },
-];
+const ITEMS = ['save', 'load', 'back', 'arm', 'log', 'damping', 'faults'];
+
+// The menu's items, in the page's language (the menu is known as Instructor in both).
+export const instructorItems = () => ITEMS.map(name => ({
+  menu: t('web.instr.menu'), menuEs: 'Instructor', label: t('web.instr.item.' + name), callback: 'instr:' + name,
+}));
 
 function field(labelText, input) {
   const l = h('label', 'form-field');
@@ -29,8 +27,9 @@ const s1 = v => (isNum(v) ? v.toFixed(1) : '—');
 // "t = 120.0 s · 600.0 / 600.0 MW · 2415.0 psia · nivel 0.00"
 function plantLine(p) {
   if (!p) return '';
-  return `t = ${s1(p.t)} s · ${s1(p.power)} / ${s1(p.demand)} MW · ${s1(p.pressure)} psia · nivel ` +
-    (isNum(p.drumLevel) ? p.drumLevel.toFixed(2) : '—') + (p.frozen ? ' · detenida por un límite' : '');
+  const line = t('web.ic.plant_line', s1(p.t), s1(p.power), s1(p.demand), s1(p.pressure),
+    isNum(p.drumLevel) ? p.drumLevel.toFixed(2) : '—');
+  return p.frozen ? t('web.ic.plant_line_frozen', line) : line;
 }
 
 export class Instructor {
@@ -41,7 +40,7 @@ export class Instructor {
   }
 
   handles(callback) {
-    return INSTRUCTOR_ITEMS.some(it => it.callback === callback);
+    return ITEMS.some(name => 'instr:' + name === callback);
   }
 
   async pick(callback) {
@@ -54,7 +53,7 @@ export class Instructor {
       else if (callback === 'instr:damping') await this.damping();
       else if (callback === 'instr:faults') await this.ctx.faults.toggle();
     } catch (err) {
-      toast(err && err.message ? err.message : 'No se pudo completar la acción');
+      toast(err && err.message ? err.message : t('web.toast.action_failed'));
     }
   }
 
@@ -67,17 +66,17 @@ export class Instructor {
     const name = h('input', 'ff-input');
     name.name = 'name';
     name.maxLength = 80;
-    name.placeholder = 'p. ej. lazo 3 identificado';
+    name.placeholder = t('web.ic.save.placeholder');
     const description = h('textarea', 'ff-input');
     description.name = 'description';
     description.rows = 3;
     const body = h('div', 'form-body');
     body.append(
-      h('p', 'form-intro', `La planta tal como está en t = ${s1(this.ctx.run().simTime)} s se guarda en la biblioteca de condiciones iniciales.`),
-      field('Nombre', name), field('Descripción', description));
+      h('p', 'form-intro', t('web.ic.save.intro', s1(this.ctx.run().simTime))),
+      field(t('web.ic.save.name'), name), field(t('web.ic.save.description'), description));
     const ok = await formDialog(this.host, {
-      title: 'Guardar condición inicial', body, yes: 'Guardar',
-      check: () => (name.value.trim() ? null : 'Escriba un nombre.'),
+      title: t('web.ic.save.title'), body, yes: t('web.ic.save.yes'),
+      check: () => (name.value.trim() ? null : t('web.ic.save.no_name')),
     });
     if (!ok) return;
     let answer;
@@ -86,12 +85,12 @@ export class Instructor {
     } catch (err) {
       if (err.status !== 409) throw err;
       const replace = await confirmDialog(this.host, {
-        title: 'Reemplazar condición inicial', text: `${err.message}.\n¿Reemplazar la que ya existe?`, yes: 'Reemplazar',
+        title: t('web.ic.replace.title'), text: t('web.ic.replace.text', err.message), yes: t('web.ic.replace.yes'),
       });
       if (!replace) return;
       answer = await api.saveIc(name.value.trim(), description.value, true);
     }
-    toast(`Guardada «${name.value.trim()}» en t = ${s1(answer.simTime)} s`, 'info');
+    toast(t('web.ic.save.done', name.value.trim(), s1(answer.simTime)), 'info');
   }
 
   async load() {
@@ -101,7 +100,8 @@ export class Instructor {
     let chosen = null;
     const table = h('table', 'ic-table');
     const head = h('tr');
-    for (const c of ['', 'Nombre', 'Planta', 'Origen y fecha']) head.append(h('th', null, c));
+    head.append(h('th', null, ''));
+    for (const c of ['name', 'plant', 'origin']) head.append(h('th', null, t('web.ic.load.col.' + c)));
     table.append(head);
     entries.forEach((e, i) => {
       const tr = h('tr');
@@ -116,10 +116,10 @@ export class Instructor {
       const cell = h('td');
       cell.append(radio);
       const nameCell = h('td', 'ic-name');
-      nameCell.append(h('strong', null, e.name + (e.builtin ? ' (incorporada)' : '')));
-      if (e.info && e.info.description) nameCell.append(h('div', 'ic-desc', e.info.description));
-      tr.append(cell, nameCell, h('td', 'ic-plant', e.error ? `no se puede usar: ${e.error}` : plantLine(e.plant)),
-        h('td', 'ic-origin', e.info ? `${e.info.origin} · ${e.info.date}` : ''));
+      nameCell.append(h('strong', null, e.builtin ? t('web.ic.load.builtin', e.name) : e.name));
+      if (e.info && e.info.description) nameCell.append(h('div', 'ic-desc', pick(e.info, 'description')));
+      tr.append(cell, nameCell, h('td', 'ic-plant', e.error ? t('web.ic.load.unusable', pick(e, 'error')) : plantLine(e.plant)),
+        h('td', 'ic-origin', e.info ? `${pick(e.info, 'origin')} · ${e.info.date}` : ''));
       tr.addEventListener('click', ev => {
         if (radio.disabled || ev.target === radio) return;
         radio.checked = true;
@@ -127,25 +127,25 @@ export class Instructor {
       });
       table.append(tr);
     });
-    body.append(h('p', 'form-intro', `Biblioteca: ${data.dir}`), table);
+    body.append(h('p', 'form-intro', t('web.ic.load.library', data.dir)), table);
     const ok = await formDialog(this.host, {
-      title: 'Cargar condición inicial', body, yes: 'Cargar', wide: true,
-      check: () => (chosen ? null : 'Elija una condición inicial.'),
+      title: t('web.ic.load.title'), body, yes: t('web.ic.load.yes'), wide: true,
+      check: () => (chosen ? null : t('web.ic.load.none_chosen')),
     });
     if (!ok || !chosen) return;
     await this.pauseFirst();
     const run = this.ctx.run();
     if (run.state !== 'idle') {
       const sure = await confirmDialog(this.host, {
-        title: 'Cargar condición inicial',
-        text: `La corrida actual (t = ${s1(run.simTime)} s) se descarta y la simulación pasa a «${chosen.name}» ` +
-          `(t = ${s1(chosen.plant && chosen.plant.t)} s), en pausa, para todas las páginas.`,
-        yes: 'Descartar y cargar',
+        title: t('web.ic.load.title'),
+        text: t('web.ic.load.discard', s1(run.simTime), chosen.name, s1(chosen.plant && chosen.plant.t)),
+        yes: t('web.ic.load.discard_yes'),
       });
       if (!sure) return;
     }
     const answer = await api.loadIc(chosen.name);
-    toast(`Cargada «${chosen.name}»: t = ${s1(answer.simTime)} s, en pausa` + (answer.missing ? ` (${answer.missing})` : ''), 'info');
+    toast(answer.missing ? t('web.ic.load.done_missing', chosen.name, s1(answer.simTime), pick(answer, 'missing'))
+      : t('web.ic.load.done', chosen.name, s1(answer.simTime)), 'info');
   }
 
   async back() {
@@ -155,7 +155,7 @@ export class Instructor {
     let chosen = null;
     const line = h('div', 'bt-line');
     line.setAttribute('role', 'radiogroup');
-    if (!bt.points.length) line.append(h('p', 'form-intro', 'Todavía no hay instantáneas: se toma la primera al iniciar la corrida.'));
+    if (!bt.points.length) line.append(h('p', 'form-intro', t('web.back.none')));
     for (const p of [...bt.points].reverse()) {
       const b = h('button', 'bt-point');
       b.type = 'button';
@@ -175,12 +175,12 @@ export class Instructor {
     const keep = h('input', 'ff-input ff-num');
     keep.value = String(bt.keep);
     const settings = h('div', 'bt-settings');
-    settings.append(field('Una instantánea cada (s)', period), field('Se guardan las últimas', keep));
-    body.append(h('p', 'form-intro', 'Elija el instante al que volver; la corrida queda en pausa allí.'), line, settings);
+    settings.append(field(t('web.back.period'), period), field(t('web.back.keep'), keep));
+    body.append(h('p', 'form-intro', t('web.back.intro')), line, settings);
     const ok = await formDialog(this.host, {
-      title: 'Retroceder', body, yes: 'Volver a ese instante', wide: true,
+      title: t('web.back.title'), body, yes: t('web.back.yes'), wide: true,
       check: () => (chosen || period.value !== String(bt.period) || keep.value !== String(bt.keep)
-        ? null : 'Elija un instante.'),
+        ? null : t('web.back.none_chosen')),
     });
     if (!ok) return;
     if (period.value !== String(bt.period) || keep.value !== String(bt.keep)) {
@@ -189,14 +189,13 @@ export class Instructor {
     if (!chosen) return;
     await this.pauseFirst();
     const sure = await confirmDialog(this.host, {
-      title: 'Retroceder',
-      text: `Lo ocurrido después de t = ${s1(chosen.t)} s (hasta t = ${s1(this.ctx.run().simTime)} s) se descarta ` +
-        'para todas las páginas; las gráficas y el historial vuelven a ese instante.',
-      yes: 'Retroceder',
+      title: t('web.back.title'),
+      text: t('web.back.discard', s1(chosen.t), s1(this.ctx.run().simTime)),
+      yes: t('web.back.discard_yes'),
     });
     if (!sure) return;
     await api.goBack(chosen.i);
-    toast(`De vuelta en t = ${s1(chosen.t)} s, en pausa`, 'info');
+    toast(t('web.back.done', s1(chosen.t)), 'info');
   }
 
   // The generator's damping: a departure from the published model, 0 (off) by default.
@@ -207,30 +206,27 @@ export class Instructor {
     value.inputMode = 'decimal';
     const body = h('div', 'form-body');
     body.append(
-      h('p', 'form-intro', 'El modelo publicado no tiene amortiguamiento en la ecuación de oscilación del rotor: ' +
-        'con los lazos en sus modos iniciales la oscilación crece hasta que el generador pierde el sincronismo ' +
-        '(al 77.5 %, en t = 4578.5 s). Un amortiguamiento D añade la potencia D · P nominal · (ω − ωs) / ωs. ' +
-        'Con 0.53 p.u. ambos puntos de operación aguantan 8 horas; 0 es el modelo publicado.'),
-      field('Amortiguamiento (p.u.)', value));
+      h('p', 'form-intro', t('web.damping.intro')),
+      field(t('web.damping.field'), value));
     const ok = await formDialog(this.host, {
-      title: 'Amortiguamiento del generador', body, yes: 'Aplicar',
+      title: t('web.damping.title'), body, yes: t('web.damping.yes'),
       check: () => {
         const v = Number(value.value);
-        return value.value.trim() !== '' && isNum(v) && v >= 0 && v <= 100 ? null : 'Escriba un número entre 0 y 100.';
+        return value.value.trim() !== '' && isNum(v) && v >= 0 && v <= 100 ? null : t('web.damping.bad', 0, 100);
       },
     });
     if (!ok) return;
     const v = Number(value.value);
     const answer = await this.ctx.answered(api.setDamping(v));
     if (answer && answer.ok) {
-      toast(v === 0 ? 'Sin amortiguamiento: el modelo publicado' : `Amortiguamiento de ${v} p.u.: fuera del modelo publicado`, 'info');
+      toast(v === 0 ? t('web.damping.off') : t('web.damping.on', String(v)), 'info');
     }
   }
 
   async arm() {
     const test = h('select', 'ff-input');
-    for (const [v, t] of [['1', 'Prueba 1: 100 % → 77.5 %'], ['2', 'Prueba 2: 77.5 % → 50 %']]) {
-      const o = h('option', null, t);
+    for (const v of ['1', '2']) {
+      const o = h('option', null, t(`web.arm.test${v}`));
       o.value = v;
       test.append(o);
     }
@@ -242,22 +238,21 @@ export class Instructor {
       c.type = 'checkbox';
       c.value = String(n);
       const l = h('label', 'arm-loop');
-      l.append(c, document.createTextNode(` lazo ${n}`));
+      l.append(c, document.createTextNode(' ' + t('web.arm.loop', n)));
       loops.append(l);
       return c;
     });
     const body = h('div', 'form-body');
     body.append(
-      h('p', 'form-intro', 'La prueba se prepara sobre la planta tal como está, sin cargar su punto de operación; ' +
-        'su inicio es un tiempo de esta corrida.'),
-      field('Prueba', test), field('Inicio (t, s)', start), field('Lazos adaptables que participan', loops));
+      h('p', 'form-intro', t('web.arm.intro')),
+      field(t('web.arm.test'), test), field(t('web.arm.start'), start), field(t('web.arm.loops'), loops));
     const ok = await formDialog(this.host, {
-      title: 'Armar prueba', body, yes: 'Armar',
-      check: () => (isNum(Number(start.value)) && start.value.trim() !== '' ? null : 'El inicio debe ser un número de segundos.'),
+      title: t('web.arm.title'), body, yes: t('web.arm.yes'),
+      check: () => (isNum(Number(start.value)) && start.value.trim() !== '' ? null : t('web.arm.bad_start')),
     });
     if (!ok) return;
     const answer = await this.ctx.answered(api.armTest(Number(test.value), Number(start.value),
       boxes.filter(b => b.checked).map(b => Number(b.value))));
-    if (answer && answer.ok) toast(`Prueba ${test.value} preparada: inicio en t = ${s1(Number(start.value))} s`, 'info');
+    if (answer && answer.ok) toast(t('web.arm.done', test.value, s1(Number(start.value))), 'info');
   }
 }

@@ -3,25 +3,23 @@
 // chapters and to the figures are relative and work unchanged.
 import { marked } from '/vendor/marked.esm.js';
 
-const CHAPTERS = {
-  es: [['index.md', 'Inicio'], ['plant.md', 'La planta'], ['panels.md', 'Los paneles'], ['loops.md', 'Los lazos'],
-    ['instructor.md', 'Guía del instructor'], ['engineer.md', 'Guía del ingeniero'], ['catalogue.md', 'Catálogo']],
-  en: [['index.md', 'Home'], ['plant.md', 'The plant'], ['panels.md', 'The panels'], ['loops.md', 'The loops'],
-    ['instructor.md', "Instructor's guide"], ['engineer.md', "Engineer's guide"], ['catalogue.md', 'Catalogue']],
-};
-const SAYS = {
-  es: { other: 'English', otherTitle: 'Read this page in English', missing: 'Esta página del manual no existe.',
-    simulator: 'Volver al simulador' },
-  en: { other: 'Español', otherTitle: 'Leer esta página en español', missing: 'This page of the manual does not exist.',
-    simulator: 'Back to the simulator' },
-};
+// the chapters in the bar, in this order; their titles are the tables' web.manual.chapter.NAME
+const CHAPTERS = ['index', 'plant', 'panels', 'loops', 'instructor', 'engineer', 'catalogue'];
+
+// The page's words from the program's tables (web.manual.*), in this page's language.
+let texts = { es: {}, en: {} };
+async function loadTexts() {
+  const token = new URLSearchParams(window.location.search).get('token');
+  const res = await fetch('/api/texts', { headers: token ? { 'X-Calda-Token': token } : {}, cache: 'no-store' });
+  if (res.ok) texts = await res.json();
+}
+const say = key => texts[lang]?.[key] ?? texts.es?.[key] ?? key;
 
 // where we are: /manual, /manual/LANG/, /manual/LANG/NAME.md
 const m = location.pathname.match(/^\/manual\/(es|en)\/([^/]*)$/);
 if (!m) location.replace('/manual/es/' + location.hash);
 const lang = m ? m[1] : 'es';
 const name = m && m[2] ? m[2] : 'index.md';
-const says = SAYS[lang];
 document.documentElement.lang = lang;
 
 // headings get the ids a repository host gives them, so that links to a heading work in both
@@ -37,26 +35,28 @@ marked.use({
 
 function chapters() {
   const nav = document.getElementById('manual-chapters');
-  for (const [file, title] of CHAPTERS[lang]) {
+  for (const chapter of CHAPTERS) {
+    const file = `${chapter}.md`;
     const a = document.createElement('a');
     a.href = `/manual/${lang}/${file}`;
-    a.textContent = title;
+    a.textContent = say(`web.manual.chapter.${chapter}`);
     if (file === name) a.setAttribute('aria-current', 'page');
     nav.append(a);
   }
   const other = lang === 'es' ? 'en' : 'es';
   const link = document.getElementById('manual-lang');
   link.href = `/manual/${other}/${name}${location.hash}`;
-  link.textContent = says.other;
-  link.title = says.otherTitle;
-  document.getElementById('manual-home').title = says.simulator;
+  link.textContent = say('web.manual.other_language');
+  link.title = say('web.manual.other_language_title');
+  document.getElementById('manual-home').title = say('web.manual.simulator');
 }
 
 async function show() {
   const page = document.getElementById('manual-page');
   const res = await fetch(`/manual/raw/${lang}/${name}`);
   if (!res.ok) {
-    page.innerHTML = `<p class="manual-missing">${says.missing}</p>`;
+    page.innerHTML = '<p class="manual-missing"></p>';
+    page.firstChild.textContent = say('web.manual.missing');
     return;
   }
   page.innerHTML = marked.parse(await res.text());
@@ -69,6 +69,8 @@ async function show() {
 }
 
 if (m) {
-  chapters();
-  show();
+  loadTexts().then(() => {
+    chapters();
+    show();
+  });
 }

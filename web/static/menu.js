@@ -3,26 +3,19 @@
 
 import { formatClock, formatSimTime, isNum } from './format.js';
 import { h } from './dom.js';
+import { t } from './i18n.js';
 
 // Short explanations next to the items of the Simulación menu.
-const ITEM_HINTS = {
-  StartFun: 'Iniciar o continuar',
-  PauseFun: 'Pausar',
-  QuitFun: 'Terminar el programa',
-};
+const HINTED = { StartFun: 'start', PauseFun: 'pause', QuitFun: 'quit' };
+const itemHint = callback => (HINTED[callback] ? t('web.menu.hint.' + HINTED[callback]) : '');
 
-// Shorter names of the longer menus, shown where the top bar is narrow (the full name is the title).
-const SHORT_MENU = { 'Punto de operación': 'Operación', Instructor: 'Instr.' };
+// Shorter names of the longer menus (by the resource file's name), shown where the top bar is
+// narrow (the full name is the title).
+const SHORT_MENU = { 'Punto de operación': 'operating_point', Instructor: 'instructor' };
 
-const STATES = {
-  idle: 'Detenida',
-  running: 'En marcha',
-  paused: 'En pausa',
-  frozen: 'Detenida por un límite',
-  ended: 'Terminada',
-};
+const STATES = ['idle', 'running', 'paused', 'frozen', 'ended'];
 
-const SPEEDS = [['1', 'x1'], ['2', 'x2'], ['5', 'x5'], ['10', 'x10'], ['50', 'x50'], ['max', 'Máxima']];
+const SPEEDS = ['1', '2', '5', '10', '50', 'max'];
 
 const ICONS = {
   StartFun: '<svg viewBox="0 0 16 16" aria-hidden="true"><path d="M4 2.5v11l9-5.5z"/></svg>',
@@ -48,23 +41,24 @@ export class MenuBar {
     this.host.textContent = '';
     const groups = new Map();
     for (const it of items || []) {
-      const name = it.menu || 'Menú';
-      if (!groups.has(name)) groups.set(name, []);
-      groups.get(name).push(it);
+      // grouped by the resource file's name of the menu, shown in the page's language
+      const key = it.menuEs || it.menu || t('web.menu.unnamed');
+      if (!groups.has(key)) groups.set(key, { name: it.menu || key, list: [] });
+      groups.get(key).list.push(it);
     }
-    for (const [name, list] of groups) {
-      // The menu name is on the title and on the box that holds the title and its items, so
-      // an item can find its menu from itself.
+    for (const [key, { name, list }] of groups) {
+      // The menu's name (the resource file's) is on the title and on the box that holds the title
+      // and its items, so an item can find its menu from itself.
       const menu = h('div', 'menu');
-      menu.dataset.menu = name;
+      menu.dataset.menu = key;
       const title = h('button', 'menu-title');
       title.append(h('span', 'mt-full', name));
-      if (SHORT_MENU[name]) {
-        title.append(h('span', 'mt-short', SHORT_MENU[name]));
+      if (SHORT_MENU[key]) {
+        title.append(h('span', 'mt-short', t('web.menu.abbrev.' + SHORT_MENU[key])));
         title.title = name;
       }
       title.type = 'button';
-      title.dataset.menu = name;
+      title.dataset.menu = key;
       title.setAttribute('aria-haspopup', 'menu');
       title.setAttribute('aria-expanded', 'false');
       const pop = h('div', 'menu-items');
@@ -76,7 +70,7 @@ export class MenuBar {
         b.setAttribute('role', 'menuitem');
         b.dataset.callback = it.callback;
         b.append(h('span', 'mi-label', it.label));
-        if (ITEM_HINTS[it.callback]) b.append(h('span', 'mi-hint', ITEM_HINTS[it.callback]));
+        if (itemHint(it.callback)) b.append(h('span', 'mi-hint', itemHint(it.callback)));
         b.addEventListener('click', () => {
           this.close();
           this.onItem(it.callback);
@@ -135,20 +129,20 @@ export class RunBar {
     this.state.setAttribute('role', 'status');
     this.time = h('span', 'sim-time');
     this.time.id = 'sim-time';
-    this.time.title = 'Tiempo simulado';
+    this.time.title = t('web.run.sim_time');
     this.timeMain = h('span', 'st-main');
     this.timeClock = h('span', 'st-clock');
     this.time.append(this.timeMain, this.timeClock);
 
     const speedBox = h('label', 'speed-box');
-    speedBox.append(h('span', 'speed-cap', 'Velocidad'));
+    speedBox.append(h('span', 'speed-cap', t('web.run.speed.caption')));
     this.speed = document.createElement('select');
     this.speed.id = 'speed';
-    this.speed.title = 'Velocidad de la simulación respecto del tiempo real';
-    for (const [v, t] of SPEEDS) {
+    this.speed.title = t('web.run.speed.title');
+    for (const v of SPEEDS) {
       const o = document.createElement('option');
       o.value = v;
-      o.textContent = t;
+      o.textContent = v === 'max' ? t('web.run.speed.max') : 'x' + v;
       this.speed.append(o);
     }
     speedBox.append(this.speed);
@@ -162,8 +156,8 @@ export class RunBar {
     this.stepBtn.id = 'step';
     this.stepBtn.type = 'button';
     this.stepBtn.innerHTML = ICONS.step;
-    this.stepBtn.append(h('span', '', 'Paso'));
-    this.stepBtn.title = 'Avanzar un paso (solo en pausa) · Alt+N';
+    this.stepBtn.append(h('span', '', t('web.run.step')));
+    this.stepBtn.title = t('web.run.step_title');
     this.stepBtn.addEventListener('click', () => {
       if (!this.stepBtn.disabled) this.actions.step().catch(() => {});
     });
@@ -173,11 +167,11 @@ export class RunBar {
     this.runForm.id = 'run-until';
     this.runMode = document.createElement('select');
     this.runMode.id = 'run-mode';
-    this.runMode.title = 'Correr hasta un tiempo simulado, o durante unos segundos, y pausar';
-    for (const [v, t] of [['until', 'hasta t ='], ['for', 'durante']]) {
+    this.runMode.title = t('web.run.until.title');
+    for (const [v, key] of [['until', 'web.run.until.until'], ['for', 'web.run.until.during']]) {
       const o = document.createElement('option');
       o.value = v;
-      o.textContent = t;
+      o.textContent = t(key);
       this.runMode.append(o);
     }
     this.runValue = document.createElement('input');
@@ -185,8 +179,8 @@ export class RunBar {
     this.runValue.type = 'text';
     this.runValue.inputMode = 'decimal';
     this.runValue.size = 6;
-    this.runValue.setAttribute('aria-label', 'segundos de tiempo simulado');
-    this.runGo = h('button', 'btn btn-tool run-go', 'Correr');
+    this.runValue.setAttribute('aria-label', t('web.run.until.seconds'));
+    this.runGo = h('button', 'btn btn-tool run-go', t('web.run.until.go'));
     this.runGo.type = 'submit';
     this.runForm.append(this.runMode, this.runValue, h('span', 'run-unit', 's'), this.runGo);
     this.runForm.addEventListener('submit', e => {
@@ -202,8 +196,8 @@ export class RunBar {
     this.alarmBtn = h('button', 'btn btn-tool alarm-btn');
     this.alarmBtn.id = 'alarm-button';
     this.alarmBtn.type = 'button';
-    this.alarmBtn.title = 'Lista de alarmas (activas e historial)';
-    this.alarmLabel = h('span', '', 'Alarmas');
+    this.alarmBtn.title = t('web.run.alarms_title');
+    this.alarmLabel = h('span', '', t('web.run.alarms'));
     this.alarmCount = h('span', 'alarm-count', '0');
     this.alarmBtn.append(this.alarmLabel, this.alarmCount);
     this.alarmBtn.addEventListener('click', () => this.actions.alarms());
@@ -230,7 +224,7 @@ export class RunBar {
       b.dataset.action = cb;
       b.innerHTML = ICONS[cb];
       b.append(h('span', '', it.label));
-      b.title = `${it.menu} ▸ ${it.label}${ITEM_HINTS[cb] ? ': ' + ITEM_HINTS[cb].toLowerCase() : ''}` +
+      b.title = `${it.menu} ▸ ${it.label}${itemHint(cb) ? ': ' + itemHint(cb).toLowerCase() : ''}` +
         (cb === 'PauseFun' ? ' · Alt+P' : '');
       b.addEventListener('click', () => this.actions.menu(cb).catch(() => {}));
       this.tools.append(b);
@@ -252,14 +246,14 @@ export class RunBar {
 
   update(run) {
     this.run = { ...this.run, ...run };
-    const st = STATES[this.run.state] ? this.run.state : 'idle';
+    const st = STATES.includes(this.run.state) ? this.run.state : 'idle';
     this.state.dataset.state = st;
-    this.state.textContent = STATES[st];
-    this.state.title = STATES[st];
-    const t = this.run.simTime;
-    this.time.dataset.value = String(isNum(t) ? t : 0);
-    this.timeMain.textContent = formatSimTime(t);
-    this.timeClock.textContent = formatClock(t);
+    this.state.textContent = t('web.run.state.' + st);
+    this.state.title = t('web.run.state.' + st);
+    const simTime = this.run.simTime;
+    this.time.dataset.value = String(isNum(simTime) ? simTime : 0);
+    this.timeMain.textContent = formatSimTime(simTime);
+    this.timeClock.textContent = formatClock(simTime);
     this.showSpeed();
     const ended = st === 'ended';
     this.stepBtn.disabled = st !== 'paused';

@@ -8,10 +8,12 @@
 //   - panels with the charts at the right: the controls in columns, the charts stacked;
 //   - panels whose only other controls are indicators beside each chart: one band per chart;
 //   - small panels: the controls in their columns.
-// BACK / CERRAR buttons go to the title bar, where a window's close button is expected.
+// BACK / CERRAR buttons go to the title bar, where a window's close button is expected (known by the
+// resource file's caption, whatever the page's language).
 
 import { createControl } from './controls.js';
 import { h } from './dom.js';
+import { t } from './i18n.js';
 
 const TITLE_BUTTON = /^(BACK|CERRAR|VOLVER|SALIR)$/i;
 const MARGIN = 8;
@@ -53,14 +55,37 @@ function rowsOf(col) {
   return rows;
 }
 
-// "Modo del controlador de aire" names the station it switches: "Controlador de aire".
+// "Modo del controlador de aire" names the station it switches: "Controlador de aire"; so do "Air
+// controller mode" and "Mode of the air controller": "Air controller" ("Pressure controller mode
+// (adaptive loop 2)": "Pressure controller (adaptive loop 2)").
+const STATION_MODE = [
+  [/^Modo (?:del|de la|de los|de las|de) (.+)$/i, 'es'], [/^(.+?) mode( \(.+\))?$/i, 'en'], [/^Mode of (?:the )?(.+)$/i, 'en'],
+];
 function stationTitle(col) {
   for (const c of col) {
     if (c.kind !== 'switch' && c.kind !== 'selector') continue;
-    const m = /^Modo (?:del|de la|de los|de las|de) (.+)$/i.exec(c.label || '');
-    if (m) return { ctl: c, title: m[1].charAt(0).toUpperCase() + m[1].slice(1) };
+    for (const [re, lang] of STATION_MODE) {
+      const m = re.exec(c.label || '');
+      const title = m && m.slice(1).filter(Boolean).join('');
+      if (m) return { ctl: c, title: title.charAt(0).toUpperCase() + title.slice(1), lang };
+    }
   }
   return null;
+}
+
+// A label inside a station without the station's name, or null when it does not name it.
+function withoutStation(label, head) {
+  const name = escapeRe(head.title);
+  if (head.lang === 'es') {
+    const suffix = new RegExp('\\s+(?:del|de la) ' + name + '\\s*$', 'i');
+    return suffix.test(label) ? label.replace(suffix, '') : null;
+  }
+  const suffix = new RegExp('\\s+(?:of the|of) ' + name + '\\s*$', 'i');
+  if (suffix.test(label)) return label.replace(suffix, '');
+  const prefix = new RegExp('^' + name + '\\s+(?=\\S)', 'i');
+  if (!prefix.test(label)) return null;
+  const rest = label.replace(prefix, '');
+  return rest.charAt(0).toUpperCase() + rest.slice(1);
 }
 
 function escapeRe(s) {
@@ -69,7 +94,7 @@ function escapeRe(s) {
 
 function classify(panel) {
   const all = panel.controls.filter(c => c.kind !== 'timer');
-  const titleButtons = all.filter(c => c.kind === 'button' && TITLE_BUTTON.test((c.text || '').trim()));
+  const titleButtons = all.filter(c => c.kind === 'button' && TITLE_BUTTON.test(((c.es || c).text || '').trim()));
   const charts = all.filter(c => c.kind === 'stripchart');
   const rest = all.filter(c => !titleButtons.includes(c) && c.kind !== 'stripchart');
   let layout = 'plain';
@@ -251,14 +276,14 @@ export class WindowManager {
     const head = station ? stationTitle(col) : null;
     if (head) box.append(h('h3', 'station-title', head.title));
     // Inside a station titled "Controlador de aire", "Ganancia proporcional Kp del controlador
-    // de aire" reads "Ganancia proporcional Kp".
-    const suffix = head ? new RegExp('\\s+(?:del|de la) ' + escapeRe(head.title) + '\\s*$', 'i') : null;
+    // de aire" reads "Ganancia proporcional Kp"; inside "Air controller", "Proportional gain Kp of
+    // the air controller" and "Air controller proportional gain Kp" read "Proportional gain Kp".
     for (const row of rowsOf(col)) {
       const line = row.length > 1 ? h('div', 'ctl-row') : null;
       for (const c of row) {
         const opts = {};
-        if (head && c === head.ctl) { opts.caption = 'Modo'; opts.labelFirst = true; }
-        else if (suffix && c.label && suffix.test(c.label)) opts.label = c.label.replace(suffix, '');
+        if (head && c === head.ctl) { opts.caption = t('web.panel.mode'); opts.labelFirst = true; }
+        else if (head && c.label && withoutStation(c.label, head)) opts.label = withoutStation(c.label, head);
         if (c.kind === 'switch' && !opts.labelFirst && (plain || !c.text)) opts.inline = true;
         const v = make(c, opts);
         if (!v) continue;

@@ -10,6 +10,7 @@
 
 import { createControl, buttonCtl, showReading } from './controls.js';
 import { formatClock, rangeText, isNum } from './format.js';
+import { t } from './i18n.js';
 
 const SVGNS = 'http://www.w3.org/2000/svg';
 const VIEW_W = 1200;
@@ -33,15 +34,19 @@ const AREA_BUTTON = { steam: 60, sh: 61, rh: 62, turbine: 63, cond: 64, feed: 65
 // The plant panel each navigation button opens.
 const PANEL_BUTTON = { SteamPanel: 60, SuperHtrPanel: 61, ReHtrPanel: 62, TurbinePanel: 63, CondPanel: 64, FeedWtrPanel: 65 };
 
+// The legend's lines: their class and their text's key (web.sch.legend.…).
 const LEGEND = [
-  ['ln-water', 'Agua (alimentación y circulación)'],
-  ['ln-cond', 'Condensado'],
-  ['ln-sat', 'Vapor saturado'],
-  ['ln-ms', 'Vapor principal'],
-  ['ln-crh', 'Vapor recalentado frío'],
-  ['ln-hrh', 'Vapor recalentado caliente'],
-  ['ln-air', 'Aire y gases de combustión'],
+  ['ln-water', 'water'],
+  ['ln-cond', 'condensate'],
+  ['ln-sat', 'saturated'],
+  ['ln-ms', 'main'],
+  ['ln-crh', 'cold_reheat'],
+  ['ln-hrh', 'hot_reheat'],
+  ['ln-air', 'air'],
 ];
+
+// A text of the schematic, for its markup.
+const sch = key => t('web.sch.' + key).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 
 // Pendant superheater tubes hanging between x0 and x1; both headers at the top.
 function pendant(x0, x1, y0, y1, step) {
@@ -59,7 +64,7 @@ function svgMarkup() {
   const ssh = pendant(540, 590, 186, 250, 10);
   return `
 <svg class="schematic" viewBox="0 0 ${VIEW_W} ${VIEW_H}" preserveAspectRatio="xMidYMid meet"
-     xmlns="${SVGNS}" role="img" aria-label="Esquema de la planta">
+     xmlns="${SVGNS}" role="img" aria-label="${sch('aria')}">
   <defs>
     <radialGradient id="g-fire" cx="50%" cy="62%" r="60%">
       <stop offset="0%" stop-color="#ffd166" stop-opacity="0.95"/>
@@ -92,7 +97,7 @@ function svgMarkup() {
       <path d="M270,468 q28,-13 62,0 q-28,13 -62,0z"/>
     </g>
     <rect class="windbox" x="254" y="384" width="16" height="96" rx="2"/>
-    <text class="eq-label" x="340" y="250">Hogar</text>
+    <text class="eq-label" x="340" y="250">${sch('furnace')}</text>
     <path class="gas-arrow" d="M340,330 V290" marker-end="url(#arr)"/>
   </g>
   <path class="gas-arrow" d="M685,330 V370" marker-end="url(#arr)"/>
@@ -105,7 +110,7 @@ function svgMarkup() {
   <!-- stack -->
   <g class="area" data-area="sh">
     <path class="stack" d="M800,590 L811,372 H829 L840,590 Z"/>
-    <text class="eq-label small start" x="840" y="392">Chimenea</text>
+    <text class="eq-label small start" x="840" y="392">${sch('stack')}</text>
     <path class="gas-arrow" d="M820,368 V350" marker-end="url(#arr)" opacity=".6"/>
   </g>
 
@@ -137,7 +142,7 @@ function svgMarkup() {
       <line class="drum-level" x1="285" x2="395" y1="111" y2="111"/>
     </g>
     <rect class="eq-outline" x="285" y="92" width="110" height="38" rx="19"/>
-    <text class="eq-label" x="318" y="86">Domo</text>
+    <text class="eq-label" x="318" y="86">${sch('drum')}</text>
   </g>
 
   <!-- superheaters and attemperation -->
@@ -146,18 +151,18 @@ function svgMarkup() {
     <path class="tube tube-sat" d="${psh}"/>
     <path class="tube tube-ms" d="${ssh}"/>
     <circle class="spray" cx="510" cy="150" r="6"/>
-    <text class="eq-label small" x="510" y="112">Atemperación</text>
-    <text class="eq-label small" x="455" y="284">Sobrecalentador</text>
-    <text class="eq-label small" x="455" y="297">primario</text>
-    <text class="eq-label small" x="565" y="284">Sobrecalentador</text>
-    <text class="eq-label small" x="565" y="297">secundario</text>
+    <text class="eq-label small" x="510" y="112">${sch('attemperation')}</text>
+    <text class="eq-label small" x="455" y="284">${sch('primary_sh_1')}</text>
+    <text class="eq-label small" x="455" y="297">${sch('primary_sh_2')}</text>
+    <text class="eq-label small" x="565" y="284">${sch('secondary_sh_1')}</text>
+    <text class="eq-label small" x="565" y="297">${sch('secondary_sh_2')}</text>
   </g>
 
   <!-- reheater in the backpass -->
   <g class="area" data-area="rh">
     <rect class="hit" x="644" y="190" width="84" height="120"/>
     <path class="tube tube-rh" d="M730,275 H655 V261 H720 V247 H655 V233 H720 V219 H655 V205 H730"/>
-    <text class="eq-label small" x="685" y="300">Recalentador</text>
+    <text class="eq-label small" x="685" y="300">${sch('reheater')}</text>
   </g>
 
   <!-- ID fan -->
@@ -167,7 +172,7 @@ function svgMarkup() {
       <circle class="eq" r="17"/>
       <g class="rotor"><path class="blades" d="M0,-12 L4,0 L0,12 L-4,0 Z M-12,0 L0,4 L12,0 L0,-4 Z"/></g>
     </g>
-    <text class="eq-label small" x="685" y="594">Ventilador de tiro inducido</text>
+    <text class="eq-label small" x="685" y="594">${sch('id_fan')}</text>
   </g>
 
   <!-- FD fan -->
@@ -177,7 +182,7 @@ function svgMarkup() {
       <circle class="eq" r="20"/>
       <g class="rotor"><path class="blades" d="M0,-14 L5,0 L0,14 L-5,0 Z M-14,0 L0,5 L14,0 L0,-5 Z"/></g>
     </g>
-    <text class="eq-label small" x="82" y="527">Ventilador de tiro forzado</text>
+    <text class="eq-label small" x="82" y="527">${sch('fd_fan')}</text>
   </g>
 
   <!-- circulation pump -->
@@ -194,7 +199,7 @@ function svgMarkup() {
     <rect class="eq" x="140" y="200" width="26" height="32" rx="4"/>
     <rect class="eq" x="30" y="228" width="170" height="42" rx="21"/>
     <rect class="tank-water" x="34" y="252" width="162" height="15" rx="7"/>
-    <text class="eq-label" x="100" y="248">Deareador</text>
+    <text class="eq-label" x="100" y="248">${sch('deaerator')}</text>
   </g>
 
   <!-- feed pump and its turbine -->
@@ -207,7 +212,7 @@ function svgMarkup() {
       <path class="impeller" d="M-6,-9 L10,0 L-6,9 Z"/>
     </g>
     <path class="valve" d="M176,362 L194,378 V362 L176,378 Z"/>
-    <text class="eq-label small" x="185" y="356">Válvula</text>
+    <text class="eq-label small" x="185" y="356">${sch('valve')}</text>
   </g>
 
   <!-- turbines and generator -->
@@ -215,13 +220,13 @@ function svgMarkup() {
     <rect class="hit" x="826" y="200" width="364" height="106"/>
     <path class="shaft" d="M900,262 H925 M1075,262 H1100"/>
     <path class="eq" d="M830,240 L900,222 V302 L830,284 Z"/>
-    <text class="eq-label in" x="866" y="259">Turbina</text>
-    <text class="eq-label in" x="866" y="273">AP</text>
+    <text class="eq-label in" x="866" y="259">${sch('hp_turbine_1')}</text>
+    <text class="eq-label in" x="866" y="273">${sch('hp_turbine_2')}</text>
     <path class="eq" d="M925,238 L1075,205 V319 L925,286 Z"/>
-    <text class="eq-label in" x="1004" y="259">Turbina</text>
-    <text class="eq-label in" x="1004" y="273">MP / BP</text>
+    <text class="eq-label in" x="1004" y="259">${sch('iplp_turbine_1')}</text>
+    <text class="eq-label in" x="1004" y="273">${sch('iplp_turbine_2')}</text>
     <rect class="eq gen" x="1100" y="232" width="85" height="60" rx="8"/>
-    <text class="eq-label in" x="1142" y="266">Generador</text>
+    <text class="eq-label in" x="1142" y="266">${sch('generator')}</text>
   </g>
 
   <!-- condenser and condensate pump -->
@@ -230,19 +235,19 @@ function svgMarkup() {
     <path class="eq" d="M995,319 H1055 L1067,340 H983 Z"/>
     <rect class="eq" x="965" y="340" width="120" height="80" rx="10"/>
     <path class="cw-tubes" d="M975,362 H1075 M975,374 H1075 M975,386 H1075 M975,398 H1075"/>
-    <text class="eq-label in" x="1025" y="414">Condensador</text>
+    <text class="eq-label in" x="1025" y="414">${sch('condenser')}</text>
     <g class="pump" transform="translate(1025 505)">
       <circle class="eq" r="16"/>
       <path class="impeller" d="M-8,-6 L0,9 L8,-6 Z"/>
     </g>
-    <text class="eq-label small end" x="1192" y="440">Agua de enfriamiento</text>
+    <text class="eq-label small end" x="1192" y="440">${sch('cooling_water')}</text>
   </g>
 
   <!-- legend -->
   <g class="legend" transform="translate(432 336)">
-    ${LEGEND.map(([cls, text], i) => `
+    ${LEGEND.map(([cls, key], i) => `
       <path class="ln ${cls} lg" d="M0,${i * 18} H26"/>
-      <text class="lg-text" x="34" y="${i * 18 + 4}">${text}</text>`).join('')}
+      <text class="lg-text" x="34" y="${i * 18 + 4}">${sch('legend.' + key)}</text>`).join('')}
   </g>
 
   <g class="leaders"></g>
@@ -437,9 +442,9 @@ export function buildMainPanel(panel, ctx, register) {
     strip.append(box);
     return v;
   };
-  const kfPower = figure('Potencia / demanda', 'MW', 'Potencia mecánica de las turbinas y demanda de carga');
-  const kfPress = figure('Vapor principal', 'psia', 'Presión del vapor principal (punto de ajuste 2415 psia)');
-  const kfLevel = figure('Nivel del domo', '', 'Nivel del agua en el domo respecto al normal (transmisor de −15 a +15)');
+  const kfPower = figure(t('web.sch.figure.power'), 'MW', t('web.sch.figure.power_title'));
+  const kfPress = figure(t('web.sch.figure.pressure'), 'psia', t('web.sch.figure.pressure_title'));
+  const kfLevel = figure(t('web.sch.figure.level'), '', t('web.sch.figure.level_title'));
   kfPower.dataset.figure = 'power';
   kfPress.dataset.figure = 'pressure';
   kfLevel.dataset.figure = 'drumLevel';
@@ -473,12 +478,9 @@ export function buildMainPanel(panel, ctx, register) {
     },
     setRunState(state) {
       svg.classList.toggle('running', state === 'running');
-      const texts = {
-        idle: 'Simulación detenida: pulse START (menú Simulación) para iniciarla.',
-        paused: 'Simulación en pausa: PAUSE de nuevo para continuar, «Paso» para avanzar un paso, «Correr» hasta un tiempo.',
-      };
-      hint.textContent = texts[state] || '';
-      hint.hidden = !texts[state];
+      const hinted = state === 'idle' || state === 'paused';
+      hint.textContent = hinted ? t('web.sch.hint.' + state) : '';
+      hint.hidden = !hinted;
     },
   };
 }

@@ -4,9 +4,12 @@
 
 import { isNum } from './format.js';
 import { h } from './dom.js';
+import { t } from './i18n.js';
 
-const TESTS = { 1: 'Prueba 1 (100 % → 77.5 %)', 2: 'Prueba 2 (77.5 % → 50 %)' };
-const MODES = { 1: 'identificación', 2: 'adaptable', 3: 'fijo', 4: 'PID', 5: 'manual' };
+const testName = n => (n === 1 || n === 2 ? t(`web.testbar.test${n}`) : t('web.testbar.test_n', n));
+// an adaptive loop's modes, 1 .. 5
+const MODES = ['identification', 'adaptive', 'fixed', 'pid', 'manual'];
+const modeName = m => (MODES[m - 1] ? t('web.loop.mode.' + MODES[m - 1]) : String(m));
 
 const s1 = v => (isNum(v) ? v.toFixed(1) : '—');
 
@@ -18,7 +21,7 @@ export class TestBar {
   update(run) {
     const test = run.test || {};
     const loops = run.loops || [];
-    const t = run.simTime;
+    const now = run.simTime;
     const identifying = loops.filter(L => L.mode === 1);
     const shown = (test.armed || identifying.length) && run.state !== 'ended';
     this.host.hidden = !shown;
@@ -28,35 +31,35 @@ export class TestBar {
     if (test.armed) {
       const part = h('div', 'tb-test');
       part.dataset.phase = test.done ? 'done'
-        : !isNum(t) || t < test.start ? 'armed'
-          : t <= test.rampEnd ? 'ramp' : 'delay';
-      part.append(h('strong', 'tb-name', TESTS[test.armed] || `Prueba ${test.armed}`));
+        : !isNum(now) || now < test.start ? 'armed'
+          : now <= test.rampEnd ? 'ramp' : 'delay';
+      part.append(h('strong', 'tb-name', testName(test.armed)));
       let phase;
       if (test.done) {
-        phase = 'terminada';
+        phase = t('web.testbar.done');
       } else if (run.state === 'idle') {
-        phase = `preparada · inicio en t = ${s1(test.start)} s`;
-      } else if (t < test.start) {
-        phase = `comienza en ${s1(test.start - t)} s (t = ${s1(test.start)} s)`;
-      } else if (t <= test.rampEnd) {
-        const f = (t - test.start) / Math.max(test.rampEnd - test.start, 1e-9);
-        phase = `rampa ${Math.round(100 * Math.min(1, Math.max(0, f)))} %`;
+        phase = t('web.testbar.armed', s1(test.start));
+      } else if (now < test.start) {
+        phase = t('web.testbar.starts_in', s1(test.start - now), s1(test.start));
+      } else if (now <= test.rampEnd) {
+        const f = (now - test.start) / Math.max(test.rampEnd - test.start, 1e-9);
+        phase = t('web.testbar.ramp', Math.round(100 * Math.min(1, Math.max(0, f))));
         const bar = h('span', 'tb-progress');
         const fill = h('i');
         fill.style.width = (100 * Math.min(1, Math.max(0, f))).toFixed(1) + '%';
         bar.append(fill);
         part.append(bar);
       } else {
-        phase = `vuelta a adaptable en ${s1(test.switchAt - t)} s`;
+        phase = t('web.testbar.back_in', s1(test.switchAt - now));
       }
       part.append(h('span', 'tb-phase', phase));
       const marked = loops.filter(L => L.inTest);
       part.append(h('span', 'tb-loops', marked.length
-        ? 'lazos: ' + marked.map(L => `${L.n} (${MODES[L.mode] || L.mode})`).join(', ')
-        : 'ningún lazo adaptable participa'));
+        ? t('web.testbar.loops', marked.map(L => `${L.n} (${modeName(L.mode)})`).join(', '))
+        : t('web.testbar.no_loops')));
       if (test.done) {
-        part.append(h('span', 'tb-result',
-          'resultado J: ' + loops.map(L => `lazo ${L.n} ${isNum(L.testPerf) ? L.testPerf.toFixed(2) : '—'}`).join(' · ')));
+        part.append(h('span', 'tb-result', t('web.testbar.result',
+          loops.map(L => t('web.testbar.result_loop', L.n, isNum(L.testPerf) ? L.testPerf.toFixed(2) : '—')).join(' · '))));
       }
       this.host.append(part);
     }
@@ -66,11 +69,9 @@ export class TestBar {
       chip.dataset.loop = String(L.n);
       if (L.mode === 1) {
         const done = Math.min(L.sample, L.identLen);
-        chip.textContent = `Lazo ${L.n}: identificación ${done}/${L.identLen} muestras`;
+        chip.textContent = t('web.testbar.identifying', L.n, done, L.identLen);
       } else {
-        chip.textContent = L.model
-          ? `Lazo ${L.n}: modelo NA=${L.na} NB=${L.nb} NK=${L.nk}`
-          : `Lazo ${L.n}: sin modelo`;
+        chip.textContent = L.model ? t('web.testbar.model', L.n, L.na, L.nb, L.nk) : t('web.testbar.no_model', L.n);
       }
       this.host.append(chip);
     }
