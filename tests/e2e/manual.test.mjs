@@ -2,7 +2,7 @@
 import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
-import { startCalda, launch, exited } from './support.mjs';
+import { startCalda, launch, exited, pickMenu } from './support.mjs';
 
 let calda;
 let browser;
@@ -42,5 +42,31 @@ test('a page of the manual shows its chapter, the chapters and the other languag
   await page.locator('#manual-page h1').waitFor();
   assert.equal(await page.locator('#manual-page h1').textContent(), 'Calda manual');
   assert.equal(await page.locator('#manual-chapters a[aria-current="page"]').textContent(), 'Home');
+  await page.close();
+});
+
+test('the help menu opens the manual, and a panel\'s title bar its section of the manual', async () => {
+  const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
+  await page.goto(calda.url);
+  await page.waitForSelector('[data-panel="MainPanel"]');
+  const opened = page.context().waitForEvent('page');
+  await pickMenu(page, 'page:manual');
+  const manual = await opened;
+  await manual.waitForURL(/\/manual\/es\/$/);
+  await manual.locator('#manual-page h1').waitFor();
+  assert.equal(await manual.locator('#manual-page h1').textContent(), 'Manual de Calda');
+  await manual.close();
+
+  await page.locator('[data-ctl-callback="ShowSteamPanel"], button:has-text("VAPOR")').first().click();
+  const link = page.locator('[data-panel="SteamPanel"] .wt-manual');
+  await link.waitFor({ state: 'visible' });
+  const href = await link.getAttribute('href');
+  assert.equal(href, '/manual/es/panels.md#SteamPanel');
+  // the section is there
+  const section = await browser.newPage();
+  await section.goto(new URL(href, calda.url).href);
+  await section.locator('#manual-page h1').waitFor();
+  assert.equal(await section.locator('#SteamPanel').count(), 1);
+  await section.close();
   await page.close();
 });

@@ -3,7 +3,7 @@
 // this page only shows it and forwards requests. Its texts are read first, in the language this
 // browser chose (Spanish unless it chose English).
 
-import { loadTexts, localize, languageSwitch, t, pick } from './i18n.js';
+import { loadTexts, localize, languageSwitch, lang, t, pick } from './i18n.js';
 import * as api from './api.js';
 import { MenuBar, RunBar } from './menu.js';
 import { WindowManager } from './panels.js';
@@ -95,7 +95,18 @@ function answered(promise) {
 }
 
 // A PAUSE says where the run stopped: at speed the simulation goes on until the click reaches it.
+// The manual: an item of the help menu of the page's own, after the resource file's.
+const MANUAL_CALLBACK = 'page:manual';
+function manualItem(menu) {
+  const help = menu.find(it => it.callback === 'HelpFun');
+  return help && { menu: help.menu, menuEs: help.menuEs, label: t('web.manual.menu_item'), callback: MANUAL_CALLBACK };
+}
+
 async function menuAction(cb) {
+  if (cb === MANUAL_CALLBACK) {
+    window.open(`/manual/${lang()}/`, '_blank', 'noopener');
+    return { ok: true };
+  }
   if (instructor.handles(cb)) return instructor.pick(cb);
   if (cb === 'QuitFun' && !(await confirmQuit())) return { ok: true, cancelled: true };
   const running = state.run.state === 'running';
@@ -161,7 +172,7 @@ function render(ui) {
   if (old) old.remove();
 
   state.seq = isNum(ui.seq) ? ui.seq : 0;
-  menuBar.render([...(ui.menu || []), ...instructorItems()]);
+  menuBar.render([...(ui.menu || []), manualItem(ui.menu || []), ...instructorItems()].filter(Boolean));
   runBar.setTools(ui.menu || []);
 
   const panels = ui.panels || [];

@@ -13,7 +13,7 @@
 
 import { createControl } from './controls.js';
 import { h } from './dom.js';
-import { t } from './i18n.js';
+import { lang, t } from './i18n.js';
 
 const TITLE_BUTTON = /^(BACK|CERRAR|VOLVER|SALIR)$/i;
 const MARGIN = 8;
@@ -184,6 +184,14 @@ export class WindowManager {
     const title = h('span', 'wt-text', panel.title || panel.name);
     title.title = panel.title || panel.name;
     const actions = h('span', 'wt-actions');
+    // this panel's section of the manual, in the page's language, in a tab of its own
+    const manual = h('a', 'btn btn-title wt-manual', '?');
+    manual.href = `/manual/${lang()}/panels.md#${encodeURIComponent(panel.name)}`;
+    manual.target = '_blank';
+    manual.rel = 'noopener';
+    manual.title = t('web.manual.panel_link');
+    manual.setAttribute('aria-label', manual.title);
+    actions.append(manual);
     bar.append(title, actions);
     for (const c of titleButtons) {
       const v = createControl(c, this.ctx.forPanel(panel), { buttonClass: 'btn-title' });
@@ -422,7 +430,7 @@ export class WindowManager {
     const bar = rec.bar;
     let start = null;
     bar.addEventListener('pointerdown', e => {
-      if (e.button !== 0 || e.target.closest('button, input, select')) return;
+      if (e.button !== 0 || e.target.closest('a, button, input, select')) return;
       start = { x: e.clientX, y: e.clientY, left: rec.left, top: rec.top };
       bar.setPointerCapture(e.pointerId);
       rec.el.classList.add('dragging');
