@@ -14,27 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/cpp_literal.h"
 #include "tools/text_table.h"
 
 namespace {
-
-// A C++ string literal holding exactly the bytes of `s` (non-ASCII as octal escapes).
-std::string Literal(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      char esc[5];
-      std::snprintf(esc, sizeof esc, "\\%03o", c);
-      out += esc;
-    }
-  }
-  return out + "\"";
-}
 
 const std::set<std::string> kKeywords = {
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",

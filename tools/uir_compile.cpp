@@ -10,31 +10,12 @@
 #include <sstream>
 #include <string>
 
+#include "tools/cpp_literal.h"
 #include "ui/ResourceFile.h"
 
 namespace {
 
 using namespace ui;
-
-// A C++ string literal holding exactly the bytes of `s`: printable ASCII as it is, everything else
-// (the UTF-8 of accented letters and symbols among it) as three-digit octal escapes, which never
-// run into the next character.
-std::string Literal(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      char esc[5];
-      std::snprintf(esc, sizeof esc, "\\%03o", c);
-      out += esc;
-    }
-  }
-  return out + "\"";
-}
 
 // A double as a literal that reads back as the same bits (hexadecimal floating point).
 std::string Number(double v) {

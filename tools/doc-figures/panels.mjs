@@ -131,13 +131,24 @@ async function panelShot(page, name, open) {
   await win(page, name).waitFor({ state: 'hidden' });
 }
 
-async function sessionA(browser) {
+// A session of its own: the program with an empty library of states, a page on its main view;
+// `work(page, calda)` takes the figures; the program stops and its library goes whatever happens.
+async function withSession(browser, work) {
   const icDir = mkdtempSync(path.join(tmpdir(), 'calda-fig-ic-'));
   const calda = await startCalda(['--ic-dir', icDir]);
   try {
     const page = await browser.newPage({ viewport: VIEWPORT });
     await page.goto(calda.url);
     await page.waitForSelector('[data-panel="MainPanel"]');
+    await work(page, calda);
+  } finally {
+    await stop(calda.proc);
+    rmSync(icDir, { recursive: true, force: true });
+  }
+}
+
+async function sessionA(browser) {
+  await withSession(browser, async (page, calda) => {
     const main = win(page, 'MainPanel');
 
     // test 1 armed: its parameter panel, start 300 s, loop 3 taking part
@@ -242,20 +253,12 @@ async function sessionA(browser) {
     await shot(page, 'alarms');
     await page.locator('.alarm-list .al-close').click();
     await page.close();
-  } finally {
-    await stop(calda.proc);
-    rmSync(icDir, { recursive: true, force: true });
-  }
+  });
 }
 
 // The initial-parameter panels open when a loop without a model is put into adaptive mode.
 async function sessionB(browser) {
-  const icDir = mkdtempSync(path.join(tmpdir(), 'calda-fig-ic-'));
-  const calda = await startCalda(['--ic-dir', icDir]);
-  try {
-    const page = await browser.newPage({ viewport: VIEWPORT });
-    await page.goto(calda.url);
-    await page.waitForSelector('[data-panel="MainPanel"]');
+  await withSession(browser, async (page, calda) => {
     await pickMenu(page, 'StdySt100');
     await pickMenu(page, 'PauseFun');
     await pickMenu(page, 'StartFun');
@@ -271,10 +274,7 @@ async function sessionB(browser) {
       await win(page, name).waitFor({ state: 'hidden' });
     }
     await page.close();
-  } finally {
-    await stop(calda.proc);
-    rmSync(icDir, { recursive: true, force: true });
-  }
+  });
 }
 
 const browser = await chromium.launch({ executablePath: chromiumPath(), args: ['--no-sandbox', '--disable-gpu'] });
