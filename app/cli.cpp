@@ -200,11 +200,12 @@ std::string ParseErrorText(const CLI::ParseError& e) {
     return TrHere(msg::app::parse::unexpected, after("The following argument was not expected: "));
   if (what.rfind("The following arguments were not expected: ", 0) == 0)
     return TrHere(msg::app::parse::unexpected_several, after("The following arguments were not expected: "));
+  // before the option's "… is required", which this message also ends with
+  if (what.rfind("A subcommand is required", 0) == 0) return TrHere(msg::app::parse::no_command);
   if (const auto at = what.find(" is required"); at != std::string::npos && at + 12 == what.size())
     return TrHere(msg::app::parse::required, what.substr(0, at));
   if (const auto at = what.find(": 1 required "); at != std::string::npos)
     return TrHere(msg::app::parse::no_value, what.substr(0, at));
-  if (what.rfind("A subcommand is required", 0) == 0) return TrHere(msg::app::parse::no_command);
   if (const auto at = what.find(": Value "); at != std::string::npos) {
     const auto range = what.find(" not in range ");
     const auto to = range == std::string::npos ? range : what.find(" to ", range + 14);

@@ -123,6 +123,8 @@ TEST_F(EngineersCommandLineTest, VersionHelpAndErrorsSpeakTheProgramsLanguage) {
       {{"sweep"}, "calda: falta --matrix, que es obligatoria"},
       {{"run", "--op"}, "calda: --op: falta su valor"},
       {{"--port", "99999"}, "calda: --port: el valor 99999 no está entre 0 y 65535"},
+      // a command that needs one of its own, said in Spanish (not CLI11's "A subcommand")
+      {{"ic"}, "calda: falta la orden (vea las ÓRDENES)"},
   };
   for (const Case& c : errors) {
     const auto r = Calda(c.args);
