@@ -7,7 +7,8 @@
 // Starts $CALDA (default build/default/calda) on a free loopback port with a library of initial
 // conditions of its own, drives it as an operator would (test 1 armed from t = 300 s with loop 3
 // taking part, loop 3 identified from t = 20 s, the run taken to t = 600 s at full speed and
-// paused), opens each panel and writes es-NAME.png into OUTDIR. Exits non-zero when anything fails.
+// paused), opens each panel and writes es-NAME.png and, with the page in English, en-NAME.png into
+// OUTDIR. Exits non-zero when anything fails.
 import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -25,6 +26,8 @@ if (!out || process.argv.length > 3) {
 mkdirSync(out, { recursive: true });
 const binary = path.resolve(root, process.env.CALDA || 'build/default/calda');
 const VIEWPORT = { width: 1366, height: 768 };
+// the page's language for the figures being taken: es-NAME.png, then en-NAME.png
+let lang = 'es';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -101,8 +104,8 @@ async function pickMenu(page, callback) {
 
 async function shot(page, name) {
   await sleep(400); // the charts draw on the next frames
-  await page.screenshot({ path: path.join(out, `es-${name}.png`) });
-  console.log(`es-${name}.png`);
+  await page.screenshot({ path: path.join(out, `${lang}-${name}.png`) });
+  console.log(`${lang}-${name}.png`);
 }
 
 // Informative toasts of an earlier step would cover the next screenshot.
@@ -138,6 +141,8 @@ async function withSession(browser, work) {
   const calda = await startCalda(['--ic-dir', icDir]);
   try {
     const page = await browser.newPage({ viewport: VIEWPORT });
+    // the language the page's switch remembers, before the page reads it
+    await page.addInitScript((l) => localStorage.setItem('calda.idioma', l), lang);
     await page.goto(calda.url);
     await page.waitForSelector('[data-panel="MainPanel"]');
     await work(page, calda);
@@ -279,8 +284,10 @@ async function sessionB(browser) {
 
 const browser = await chromium.launch({ executablePath: chromiumPath(), args: ['--no-sandbox', '--disable-gpu'] });
 try {
-  await sessionA(browser);
-  await sessionB(browser);
+  for (lang of ['es', 'en']) {
+    await sessionA(browser);
+    await sessionB(browser);
+  }
 } catch (err) {
   console.error(`panels.mjs: ${err && err.stack ? err.stack : err}`);
   process.exitCode = 1;
