@@ -115,8 +115,8 @@ TEST(EngineTexts, RefusalsSayInEnglishWhatTheySayInSpanish) {
        "la pérdida de CondPmp va de más de 0 a 60 % (no 80): Sin disparo: desde un 61 % de par perdido",
        "the loss of CondPmp goes from more than 0 to 60 % (not 80): No trip: from 61 % of the torque lost"},
       {"clearing a malfunction that is not there", false, {}, ClearMalfunction{FaultNamed("TxDrumLevel"), false},
-       "Aviso: Fallas", "Warning: Malfunctions", "La falla TxDrumLevel no está activa ni pendiente.",
-       "Malfunction TxDrumLevel is not active or pending."},
+       "Aviso: Fallas", "Warning: Faults", "La falla TxDrumLevel no está activa ni pendiente.",
+       "Fault TxDrumLevel is not active or pending."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
