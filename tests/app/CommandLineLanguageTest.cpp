@@ -14,6 +14,7 @@
 
 #include "tests/support/cli_main.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/spanish_text.h"
 
 namespace {
 
@@ -28,14 +29,12 @@ std::vector<std::string> With(std::vector<std::string> args, bool english) {
 // What the English help may keep in Spanish: the scenario words of the --at example, a file format.
 const char* const kScenarioWords[] = {"'T:SUBIR AirCtrl'", "'T:falla FDFan pérdida 30'"};
 
-const char* const kSpanishMarks[] = {"á", "é", "í", "ó", "ú", "ñ", "Á", "É", "Í", "Ó", "Ú", "Ñ", "«", "»", "¿", "¡"};
-
 // Spanish letters and marks, and words no English text has.
 void ExpectNoSpanish(std::string text, const std::string& what) {
   for (const char* kept : kScenarioWords)
     for (auto at = text.find(kept); at != std::string::npos; at = text.find(kept))
       text.erase(at, std::strlen(kept));
-  for (const char* mark : kSpanishMarks) EXPECT_EQ(text.find(mark), std::string::npos) << what << ": " << mark;
+  EXPECT_FALSE(fixture::HasSpanish(text)) << what << ":\n" << text;
   static const std::regex kWords(
       "\\b(de|la|el|los|las|del|que|por|para|una|con|sin|su|sus|y|o|Uso|Opciones|obligatoria|ARCHIVO|ENTERO|LISTA|"
       "TEXTO|NOMBRE|corrida|prueba|lazo|estado|biblioteca)\\b");
@@ -166,48 +165,13 @@ TEST_F(CommandLineLanguageFiles, TheReportInTheLanguageOfTheProcess) {
 }
 
 // A literal in the command line's code with Spanish letters or quotes is a text the table should
-// hold. Kept: the functions of app/cli.cpp that list the catalogue, the malfunctions and the panels,
-// whose texts belong to those parts.
+// hold.
 TEST(CommandLineLanguage, NoSpanishLiteralLeftInTheCode) {
-  const std::string kept[] = {
-      "calda controls: no existe el panel «", "»\\n", "menú (en ",                   // ListControls
-      "calda vars: ninguna variable coincide con «", "»",                             // ListVars
-      "pérdida P (hasta ",                                                            // ListFaults
-  };
-  std::vector<fs::path> files;
   for (const char* dir : {"app", "parts"})
-    for (const auto& e : fs::directory_iterator(fs::path(CALDA_SOURCE_DIR) / dir)) files.push_back(e.path());
-  for (const fs::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream read;
-    read << in.rdbuf();
-    const std::string code = read.str();
-    // the string literals, outside comments (raw strings hold only the report's style sheet)
-    for (std::size_t i = 0; i < code.size(); ++i) {
-      if (code.compare(i, 2, "//") == 0) {
-        i = code.find('\n', i);
-        if (i == std::string::npos) break;
-      } else if (code.compare(i, 2, "/*") == 0) {
-        i = code.find("*/", i);
-        if (i == std::string::npos) break;
-        ++i;
-      } else if (code[i] == '\'') {
-        i = code.find('\'', i + (code[i + 1] == '\\' ? 3 : 2));
-      } else if (code.compare(i, 3, "R\"(") == 0) {
-        i = code.find(")\"", i);
-      } else if (code[i] == '"') {
-        std::string literal;
-        for (++i; i < code.size() && code[i] != '"'; ++i) {
-          if (code[i] == '\\') literal += code[i++];
-          literal += code[i];
-        }
-        bool spanish = false;
-        for (const char* mark : kSpanishMarks) spanish = spanish || literal.find(mark) != std::string::npos;
-        if (spanish && std::find(std::begin(kept), std::end(kept), literal) == std::end(kept))
-          ADD_FAILURE() << file.filename().string() << ": \"" << literal << "\"";
-      }
-    }
-  }
+    for (const auto& e : fs::directory_iterator(fs::path(CALDA_SOURCE_DIR) / dir))
+      for (const fixture::SourceLiteral& l : fixture::StringLiterals(fixture::ReadSource(e.path())))
+        if (fixture::HasSpanish(l.text))
+          ADD_FAILURE() << e.path().filename().string() << ":" << l.line << ": \"" << l.text << "\"";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "console/CaldaPl2.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/text_matchers.h"
+#include "tests/support/spanish_text.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST(Help, InEnglish) {
                            "START option", "PAUSE option", "QUIT option", "“calda run --save” and “calda run --ic”, "
                            "and “calda ic list”."})
     EXPECT_NE(en.find(kept), std::string::npos) << kept;
-  for (const char* spanish : {"«", "»", "á", "é", "í", "ó", "ú", "ñ"}) EXPECT_EQ(en.find(spanish), std::string::npos) << spanish;
+  EXPECT_FALSE(fixture::HasSpanish(en));
   // paragraphs begin with three blanks, as the Spanish ones do
   auto paragraphs = [](const std::string& t) {
     int n = 0;

@@ -7,6 +7,7 @@
 #include "console/CaldaPl2.h"
 #include "engine/catalogue.h"
 #include "core/registry.h"
+#include "tests/support/spanish_text.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ TEST(Catalogue, EveryNameHasItsEnglishMeaningAndEveryEnglishMeaningItsName) {
     const std::string en = MeaningIn(e, Lang::en);
     EXPECT_FALSE(en.empty()) << e.name;
     EXPECT_NE(en, e.meaning) << e.name;  // not the Spanish copied over
-    for (std::string_view spanish : {"á", "é", "í", "ó", "ú", "ñ", "¿", "¡", "«", "»"})
-      EXPECT_EQ(en.find(spanish), std::string::npos) << e.name << ": " << en;
+    EXPECT_FALSE(fixture::HasSpanish(en)) << e.name << ": " << en;
   }
   for (std::size_t i = 0; i < TextCount(); ++i) {
     const std::string_view key = KeyOf(TextId{static_cast<std::uint16_t>(i)});

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <cstdio>
 #include <regex>
@@ -22,6 +23,7 @@
 #include "engine/tick.h"
 #include "tests/support/cli_main.h"
 #include "tests/support/text_matchers.h"
+#include "tests/support/spanish_text.h"
 
 namespace {
 
@@ -293,8 +295,6 @@ TEST(EngineTexts, TheFaultListIsInEnglishWithLangEn) {
 TEST(EngineTexts, NoSpanishLiteralIsLeftInTheEngine) {
   namespace fs = std::filesystem;
   const fs::path root = CALDA_SOURCE_DIR;
-  const std::regex literal(R"("([^"\\]|\\.)*")");
-  const std::regex spanish("«|»|á|é|í|ó|ú|Á|É|Í|Ó|Ú|ñ|Ñ|¿|¡");
   const std::regex declaration(R"(^\s*(VAR|STATE|FIELD)\()");
   const std::set<std::string> exempt = {"engine/catalogue.cpp"};
   int files = 0;
@@ -304,18 +304,20 @@ TEST(EngineTexts, NoSpanishLiteralIsLeftInTheEngine) {
       const std::string name = entry.path().lexically_relative(root).string();
       if ((ext != ".h" && ext != ".cpp") || name.starts_with("core/text") || exempt.count(name)) continue;
       ++files;
-      std::ifstream in(entry.path());
-      std::string line;
-      bool inModeWord = false, inSources = false;
-      for (int n = 1; std::getline(in, line); ++n) {
+      const std::string source = fixture::ReadSource(entry.path());
+      // each line, and whether it is one of the exempt ones
+      std::vector<bool> kept(1, false);
+      bool inModeWord = false;
+      std::istringstream lines(source);
+      for (std::string line; std::getline(lines, line);) {
         if (line.find("std::string_view ModeWord(FaultMode mode) {") != std::string::npos) inModeWord = true;
+        kept.push_back(inModeWord || line.find("inline constexpr std::string_view kFrom") != std::string::npos ||
+                       std::regex_search(line, declaration));
         if (inModeWord && line == "}") inModeWord = false;
-        inSources = line.find("inline constexpr std::string_view kFrom") != std::string::npos;
-        if (inModeWord || inSources || std::regex_search(line, declaration)) continue;
-        std::string code = line.substr(0, line.find("//"));
-        for (std::sregex_iterator it(code.begin(), code.end(), literal), end; it != end; ++it)
-          if (std::regex_search(it->str(), spanish)) ADD_FAILURE() << name << ":" << n << ": " << it->str();
       }
+      for (const fixture::SourceLiteral& l : fixture::StringLiterals(source))
+        if (fixture::HasSpanish(l.text) && !kept[static_cast<std::size_t>(l.line)])
+          ADD_FAILURE() << name << ":" << l.line << ": \"" << l.text << "\"";
     }
   }
   EXPECT_GT(files, 50);

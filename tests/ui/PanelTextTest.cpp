@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "tests/support/cli_main.h"
 #include "ui/PanelText.h"
+#include "tests/support/spanish_text.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ const std::set<std::string, std::less<>> kSymbols = {
 
 bool HasSymbolPart(TextPart p) { return p == TextPart::Unit || p == TextPart::Trace; }
 
-// A letter or sign of Spanish that an English text does not have.
-bool LooksSpanish(std::string_view text) {
-  for (std::string_view c : {"«", "»", "á", "é", "í", "ó", "ú", "ñ", "¿", "¡", "Á", "É", "Í", "Ó", "Ú", "Ñ"})
-    if (text.find(c) != std::string_view::npos) return true;
-  return false;
-}
+using fixture::HasSpanish;
 
 TEST(PanelTexts, EveryTextOfTheResourceFileHasItsEnglishEntryAndEveryEntryNamesOne) {
   std::set<std::string, std::less<>> keys;
@@ -47,7 +43,7 @@ TEST(PanelTexts, EveryTextOfTheResourceFileHasItsEnglishEntryAndEveryEntryNamesO
     }
     const std::string_view english = Pattern(*id, Lang::en);
     EXPECT_FALSE(english.empty()) << t.key;
-    EXPECT_FALSE(LooksSpanish(english)) << t.key << " = " << english;
+    EXPECT_FALSE(HasSpanish(english)) << t.key << " = " << english;
   }
   ASSERT_GT(keys.size(), 500u);  // the file's texts were all seen (some 600, the symbols among them)
   for (std::size_t i = 0; i < TextCount(); ++i) {
@@ -120,13 +116,13 @@ TEST(PanelTexts, TheListOfControlsInEnglish) {
            "   35  indicator   Main steam pressure [psia]",
        })
     EXPECT_NE(r.out.find(std::string(shown) + "\n"), std::string::npos) << shown << "\n" << r.out;
-  for (const std::string& line : lines) EXPECT_FALSE(LooksSpanish(line)) << line;
+  for (const std::string& line : lines) EXPECT_FALSE(HasSpanish(line)) << line;
 
   const auto menu = fixture::Calda({"controls", "--lang", "en"});
   ASSERT_EQ(menu.status, 0) << menu.err;
   EXPECT_NE(menu.out.find("\nmenu (on MainPanel)\n    1  Simulation > START  -> StartFun\n"), std::string::npos);
   EXPECT_NE(menu.out.find("\n   11  Help > Help  -> HelpFun\n"), std::string::npos);
-  for (const std::string& line : fixture::Lines(menu.out)) EXPECT_FALSE(LooksSpanish(line)) << line;
+  for (const std::string& line : fixture::Lines(menu.out)) EXPECT_FALSE(HasSpanish(line)) << line;
 
   const auto none = fixture::Calda({"--lang", "en", "controls", "NoPanel"});
   EXPECT_EQ(none.status, 2);

@@ -18,16 +18,13 @@
 #include "tests/support/sim_fixture.h"
 #include "tests/support/text_matchers.h"
 #include "web/Requests.h"
+#include "tests/support/spanish_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool HasSpanish(std::string_view s) {
-  for (const char* c : {"«", "»", "á", "é", "í", "ó", "ú", "ñ", "¿", "¡"})
-    if (s.find(c) != std::string_view::npos) return true;
-  return false;
-}
+using fixture::HasSpanish;
 
 TEST(WebRequests, ABodyThatDescribesNoActionIsRefusedInBothLanguages) {
   const auto sim = fixture::LoadedSim();
