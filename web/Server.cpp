@@ -34,6 +34,7 @@
 #include "console/action_text.h"
 #include "console/commands.h"
 #include "console/trend_csv.h"
+#include "ui/PanelText.h"
 #include "engine/input_rules.h"
 #include "engine/stations.h"
 #include "web/Assets.h"
@@ -163,17 +164,8 @@ void SetText(Json& j, const std::string& key, const Text& t) {
 }
 void SetText(Json& j, const std::string& key, std::string_view same) { j[key] = same; }
 
-// A reason from another part of the program as a Text, whether it comes as one or in one language.
-[[maybe_unused]] Text AsText(const Text& t) { return t; }
+// A reason another part of the program gives in one language (the process's).
 Text AsText(std::string same) { return Text(std::move(same)); }
-
-// A text another part of the program gives in Spanish (the resource file's labels, the engine's
-// alarms and faults) with its English from the table's entry `key` when there is one.
-Text WithEnglish(std::string_view spanish, const std::string& key) {
-  const std::optional<TextId> id = FindText(key);
-  if (!id) return Text(std::string(spanish));
-  return Text(std::string(spanish), FillPattern(Pattern(*id, Lang::en), {}, Lang::en));
-}
 
 // A unit as the pages show it: the units that are words (a level, a signal) in each language, the
 // others (psia, lb/s, °R) as they are.
@@ -622,9 +614,10 @@ class Session {
       Text name(std::string(def.loop));
       if (sw) {
         const ui::PanelDef* panel = s_.ui.panelDef(s_.*sc.panel);
-        const Text label = WithEnglish(sw->label, "uir." + (panel ? panel->name : std::string()) + "." +
-                                                      std::to_string(sc.modeCtl) + ".label");
-        name = Text(StationName(label.es()), StationName(label.en()));
+        const auto label = [&](Lang lang) {
+          return panel ? ui::ControlText(*panel, *sw, ui::TextPart::Label, lang) : sw->label;
+        };
+        name = Text(StationName(label(Lang::es)), StationName(label(Lang::en)));
       }
       watched_.push_back({def.mode, 0, std::move(name), Json::array({s_.*sc.panel}), 0});
     }
